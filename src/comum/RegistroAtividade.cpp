@@ -1,0 +1,1 @@
+#include "comum/RegistroAtividade.h"

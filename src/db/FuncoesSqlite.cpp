@@ -1,0 +1,49 @@
+#include "db/FuncoesSqlite.h"
+
+#include "comum/Erro.h"
+#include "db/DataHora.h"
+
+#include <QSqlDriver>
+#include <sqlite3.h>
+
+namespace talvora {
+namespace {
+
+sqlite3* handle(QSqlDatabase& db) {
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        throw Erro(QStringLiteral("Embedded database handle unavailable"));
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+void getDate(sqlite3_context* ctx, int, sqlite3_value**) {
+    const auto* relogio = static_cast<const Relogio*>(sqlite3_user_data(ctx));
+    const QByteArray texto = textoDataHora(relogio->agora()).toUtf8();
+    sqlite3_result_text(ctx, texto.constData(), int(texto.size()), SQLITE_TRANSIENT);
+}
+
+QString semBrancosFinais(const void* dados, int tamanho) {
+    QString s = QString::fromUtf8(static_cast<const char*>(dados), tamanho);
+    qsizetype fim = s.size();
+    while (fim > 0 && s.at(fim - 1) == QLatin1Char(' '))
+        --fim;
+    s.truncate(fim);
+    return s;
+}
+
+int comparaSqlServer(void*, int tamanhoA, const void* a, int tamanhoB, const void* b) {
+    return QString::compare(semBrancosFinais(a, tamanhoA), semBrancosFinais(b, tamanhoB), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void registrarFuncoesSqlite(QSqlDatabase& db, const Relogio& relogio) {
+    sqlite3* h = handle(db);
+    if (sqlite3_create_function_v2(h, "GetDate", 0, SQLITE_UTF8, const_cast<Relogio*>(&relogio), &getDate, nullptr,
+                                   nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_collation_v2(h, kColacaoSqlServer, SQLITE_UTF8, nullptr, &comparaSqlServer, nullptr) !=
+            SQLITE_OK)
+        throw Erro(QString::fromUtf8(sqlite3_errmsg(h)));
+}
+
+} // namespace talvora
