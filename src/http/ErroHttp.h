@@ -1,0 +1,24 @@
+#pragma once
+
+#include "comum/Erro.h"
+
+#include <QByteArray>
+
+namespace talvora {
+
+// A request that did not complete (no status, status 0) or that a caller turns into an error because of its
+// status. The message carries the status code, the status text and the body, never a credential.
+class ErroHttp : public Erro {
+public:
+    ErroHttp(QString mensagem, int status = 0, QByteArray corpo = {})
+        : Erro(std::move(mensagem)), status_(status), corpo_(std::move(corpo)) {}
+    int status() const { return status_; }
+    const QByteArray& corpo() const { return corpo_; }
+    bool transporte() const { return status_ == 0; }
+
+private:
+    int status_;
+    QByteArray corpo_;
+};
+
+} // namespace talvora

@@ -1,0 +1,135 @@
+#include "http/ClienteHttp.h"
+#include "support/ServidorFalso.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace talvora;
+using teste::RespostaFalsa;
+using teste::ServidorFalso;
+
+namespace {
+
+RequisicaoHttp post(const ServidorFalso& s, QByteArray corpo) {
+    RequisicaoHttp r;
+    r.metodo = "POST";
+    r.url = QString::fromUtf8(s.url("/message/sendText/loja"));
+    r.cabecalhos = {{"Content-Type", "application/json"}, {"apikey", "segredo"}};
+    r.definirCorpo(std::move(corpo));
+    return r;
+}
+
+TEST(ClienteHttp, SendsMethodPathHeadersAndBodyBytesAndReadsStatusLine) {
+    ServidorFalso s;
+    s.enfileirar({201, R"({"key":{"id":"X"}})", "application/json", "Created"});
+    const QByteArray corpo = QString::fromUtf8(R"({"number":"5582","text":"olá 😀"})").toUtf8();
+    const RespostaHttp r = ClienteHttp().executar(post(s, corpo));
+    EXPECT_EQ(r.status, 201);
+    EXPECT_EQ(r.textoStatus, "Created");
+    EXPECT_EQ(r.corpo, R"({"key":{"id":"X"}})");
+    const auto req = s.ultima();
+    EXPECT_EQ(req.metodo, "POST");
+    EXPECT_EQ(req.alvo, "/message/sendText/loja");
+    EXPECT_EQ(req.cabecalho("apikey"), "segredo");
+    EXPECT_EQ(req.cabecalho("Content-Type"), "application/json");
+    EXPECT_EQ(req.corpo, corpo);
+    EXPECT_FALSE(req.temCabecalho("Expect"));
+}
+
+TEST(ClienteHttp, ErrorStatusesComeBackAsResponses) {
+    ServidorFalso s;
+    s.enfileirar({404, R"({"status":404,"response":{"message":["nope"]}})"});
+    RequisicaoHttp r;
+    r.url = QString::fromUtf8(s.url("/x"));
+    const RespostaHttp resposta = ClienteHttp().executar(r);
+    EXPECT_EQ(resposta.status, 404);
+    EXPECT_FALSE(resposta.sucesso());
+    const ErroHttp e = erroDeStatus(resposta);
+    EXPECT_EQ(e.mensagem(), QStringLiteral(R"(HTTP 404 Not Found: {"status":404,"response":{"message":["nope"]}})"));
+    EXPECT_EQ(e.status(), 404);
+}
+
+TEST(ClienteHttp, StreamsFilesRawAndAsBase64BetweenBytes) {
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("f.bin"));
+    QByteArray conteudo;
+    for (int i = 0; i < 700001; ++i) // not a multiple of the block size, nor of 3
+        conteudo.append(char(i * 7));
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(conteudo);
+    f.close();
+
+    ServidorFalso s;
+    RequisicaoHttp r = post(s, {});
+    r.corpo = {TrechoCorpo::deBytes("{\"media\":\""), TrechoCorpo::deArquivoBase64(caminho),
+               TrechoCorpo::deBytes("\",\"raw\":"), TrechoCorpo::deArquivo(caminho), TrechoCorpo::deBytes("}")};
+    EXPECT_EQ(ClienteHttp().executar(r).status, 200);
+    EXPECT_EQ(s.ultima().corpo, "{\"media\":\"" + conteudo.toBase64() + "\",\"raw\":" + conteudo + "}");
+}
+
+TEST(ClienteHttp, MultipartPartsCarryTheirOwnHeaderLinesAndFileBytes) {
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("FOTO.JPG"));
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\xff\xd8\x00binary", 9));
+    f.close();
+
+    ServidorFalso s;
+    RequisicaoHttp r;
+    r.metodo = "POST";
+    r.url = QString::fromUtf8(s.url("/send"));
+    r.formulario = {{"body", "ação", {}, {}, {"Content-Type: text/plain; charset=\"utf-8\"", "Content-Transfer-Encoding: 8bit"}},
+                    {"medias", {}, caminho, "FOTO.JPG", {"Content-Type: image/jpeg", "Content-Transfer-Encoding: binary"}}};
+    EXPECT_EQ(ClienteHttp().executar(r).status, 200);
+    const auto req = s.ultima();
+    const QByteArray tipo = req.cabecalho("Content-Type");
+    ASSERT_TRUE(tipo.startsWith("multipart/form-data; boundary="));
+    const QByteArray b = "--" + tipo.mid(tipo.indexOf('=') + 1);
+    EXPECT_EQ(req.corpo, b + "\r\nContent-Disposition: form-data; name=\"body\"\r\n"
+                             "Content-Type: text/plain; charset=\"utf-8\"\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" +
+                             QString::fromUtf8("ação").toUtf8() + "\r\n" + b +
+                             "\r\nContent-Disposition: form-data; name=\"medias\"; filename=\"FOTO.JPG\"\r\n"
+                             "Content-Type: image/jpeg\r\nContent-Transfer-Encoding: binary\r\n\r\n" +
+                             QByteArray("\xff\xd8\x00binary", 9) + "\r\n" + b + "--\r\n");
+}
+
+TEST(ClienteHttp, RequestsThatDoNotCompleteThrowWithoutSecrets) {
+    struct Caso {
+        const char* nome;
+        RespostaFalsa resposta;
+    } casos[] = {{"dropped", {200, {}, {}, {}, 0, true}}, {"slow", {200, "{}", "application/json", {}, 1500, false}}};
+    for (const auto& c : casos) {
+        ServidorFalso s;
+        s.enfileirar(c.resposta);
+        OpcoesHttp o;
+        o.timeoutTotalMs = 500;
+        try {
+            ClienteHttp(o).executar(post(s, "{}"));
+            ADD_FAILURE() << c.nome << ": no error";
+        } catch (const ErroHttp& e) {
+            EXPECT_TRUE(e.transporte()) << c.nome;
+            EXPECT_FALSE(e.mensagem().contains(QStringLiteral("segredo"))) << c.nome;
+        }
+    }
+    RequisicaoHttp recusada;
+    recusada.url = QStringLiteral("http://127.0.0.1:1/");
+    EXPECT_THROW(ClienteHttp().executar(recusada), ErroHttp);
+}
+
+TEST(ClienteHttp, MissingFileFailsBeforeAnythingIsSent) {
+    ServidorFalso s;
+    RequisicaoHttp r = post(s, {});
+    r.corpo = {TrechoCorpo::deArquivoBase64(QStringLiteral("/nonexistent/a.pdf"))};
+    EXPECT_THROW(ClienteHttp().executar(r), Erro);
+    RequisicaoHttp m;
+    m.metodo = "POST";
+    m.url = QString::fromUtf8(s.url("/"));
+    m.formulario = {{"medias", {}, QStringLiteral("/nonexistent/a.pdf"), "a.pdf", {}}};
+    EXPECT_THROW(ClienteHttp().executar(m), Erro);
+    EXPECT_TRUE(s.recebidas().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+#include "support/ServidorFalso.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace talvora::teste {
+namespace {
+
+QByteArray frase(int status) {
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+    }
+}
+
+bool lerAte(int s, QByteArray& buf, const std::function<bool()>& pronto) {
+    char tmp[65536];
+    while (!pronto()) {
+        pollfd p{s, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0)
+            return false;
+        const ssize_t n = ::recv(s, tmp, sizeof tmp, 0);
+        if (n <= 0)
+            return false;
+        buf.append(tmp, n);
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray RequisicaoRecebida::cabecalho(const QByteArray& nome) const {
+    for (const auto& [n, v] : cabecalhos)
+        if (n.compare(nome, Qt::CaseInsensitive) == 0)
+            return v;
+    return {};
+}
+
+bool RequisicaoRecebida::temCabecalho(const QByteArray& nome) const {
+    for (const auto& c : cabecalhos)
+        if (c.first.compare(nome, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+ServidorFalso::ServidorFalso() {
+    escuta_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    int um = 1;
+    ::setsockopt(escuta_, SOL_SOCKET, SO_REUSEADDR, &um, sizeof um);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    ::bind(escuta_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(escuta_, 16);
+    socklen_t len = sizeof a;
+    ::getsockname(escuta_, reinterpret_cast<sockaddr*>(&a), &len);
+    porta_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { laco(); });
+}
+
+ServidorFalso::~ServidorFalso() {
+    parar_ = true;
+    ::shutdown(escuta_, SHUT_RDWR);
+    ::close(escuta_);
+    thread_.join();
+}
+
+QByteArray ServidorFalso::url(const QByteArray& caminho) const {
+    return "http://127.0.0.1:" + QByteArray::number(porta_) + caminho;
+}
+
+void ServidorFalso::responder(Tratador t) {
+    std::lock_guard l(mutex_);
+    tratador_ = std::move(t);
+}
+
+void ServidorFalso::enfileirar(RespostaFalsa r) {
+    std::lock_guard l(mutex_);
+    fila_.push_back(std::move(r));
+}
+
+QList<RequisicaoRecebida> ServidorFalso::recebidas() const {
+    std::lock_guard l(mutex_);
+    return recebidas_;
+}
+
+RequisicaoRecebida ServidorFalso::ultima() const {
+    std::lock_guard l(mutex_);
+    return recebidas_.isEmpty() ? RequisicaoRecebida{} : recebidas_.last();
+}
+
+bool ServidorFalso::aguardar(int n, int timeoutMs) const {
+    std::unique_lock l(mutex_);
+    return cond_.wait_for(l, std::chrono::milliseconds(timeoutMs), [&] { return recebidas_.size() >= n; });
+}
+
+void ServidorFalso::laco() {
+    while (!parar_) {
+        pollfd p{escuta_, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        const int s = ::accept(escuta_, nullptr, nullptr);
+        if (s < 0)
+            continue;
+        atender(s);
+        ::close(s);
+    }
+}
+
+void ServidorFalso::atender(int s) {
+    QByteArray buf;
+    if (!lerAte(s, buf, [&] { return buf.contains("\r\n\r\n"); }))
+        return;
+    RequisicaoRecebida req;
+    const qsizetype fimCabeca = buf.indexOf("\r\n\r\n");
+    const QList<QByteArray> linhas = buf.left(fimCabeca).split('\n');
+    const QList<QByteArray> inicio = linhas.value(0).trimmed().split(' ');
+    req.metodo = inicio.value(0);
+    req.alvo = inicio.value(1);
+    qsizetype tamanho = 0;
+    for (qsizetype i = 1; i < linhas.size(); ++i) {
+        const QByteArray linha = linhas[i].trimmed();
+        const qsizetype d = linha.indexOf(':');
+        if (d <= 0)
+            continue;
+        req.cabecalhos.emplace_back(linha.left(d), linha.mid(d + 1).trimmed());
+        if (linha.left(d).compare("Content-Length", Qt::CaseInsensitive) == 0)
+            tamanho = linha.mid(d + 1).trimmed().toLongLong();
+    }
+    const qsizetype total = fimCabeca + 4 + tamanho;
+    lerAte(s, buf, [&] { return buf.size() >= total; });
+    req.corpo = buf.mid(fimCabeca + 4, tamanho);
+    req.bruto = buf;
+
+    RespostaFalsa r;
+    {
+        std::lock_guard l(mutex_);
+        recebidas_.push_back(req);
+        if (!fila_.empty()) {
+            r = fila_.front();
+            fila_.erase(fila_.begin());
+        } else if (tratador_) {
+            r = tratador_(req);
+        } else {
+            r.corpo = "{}";
+        }
+    }
+    cond_.notify_all();
+    if (r.atrasoMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(r.atrasoMs));
+    if (r.derrubar)
+        return;
+    QByteArray resposta = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' +
+                          (r.textoStatus.isEmpty() ? frase(r.status) : r.textoStatus) + "\r\n";
+    resposta += "Content-Type: " + r.tipo + "\r\nContent-Length: " + QByteArray::number(r.corpo.size()) +
+                "\r\nConnection: close\r\n\r\n" + r.corpo;
+    ::send(s, resposta.constData(), size_t(resposta.size()), MSG_NOSIGNAL);
+}
+
+} // namespace talvora::teste

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace talvora::teste {
+
+// A request exactly as it arrived on the socket.
+struct RequisicaoRecebida {
+    QByteArray metodo;
+    QByteArray alvo;                       // path and query, as sent
+    std::vector<std::pair<QByteArray, QByteArray>> cabecalhos;  // in arrival order, names as sent
+    QByteArray corpo;                      // raw body bytes
+    QByteArray bruto;                      // head and body as received
+
+    // First header of that name (case-insensitive); empty when absent.
+    QByteArray cabecalho(const QByteArray& nome) const;
+    bool temCabecalho(const QByteArray& nome) const;
+};
+
+// What the fake peer does with a request.
+struct RespostaFalsa {
+    int status = 200;
+    QByteArray corpo;
+    QByteArray tipo = "application/json";
+    QByteArray textoStatus;  // empty: a standard reason phrase
+    int atrasoMs = 0;        // wait before answering (time-out tests)
+    bool derrubar = false;   // close the connection without answering
+};
+
+// An HTTP/1.1 peer on 127.0.0.1 with an ephemeral port, over a plain socket so tests see every byte the
+// client sends. Each connection carries one request. Answers come from a handler, or a queue of scripted
+// answers, or 200 "{}" by default.
+class ServidorFalso {
+public:
+    using Tratador = std::function<RespostaFalsa(const RequisicaoRecebida&)>;
+    ServidorFalso();
+    ~ServidorFalso();
+
+    int porta() const { return porta_; }
+    QByteArray url(const QByteArray& caminho = "") const;
+
+    void responder(Tratador t);
+    void enfileirar(RespostaFalsa r);  // answers in order, then falls back to the handler/default
+
+    QList<RequisicaoRecebida> recebidas() const;
+    RequisicaoRecebida ultima() const;
+    // Waits (bounded) until at least n requests arrived.
+    bool aguardar(int n, int timeoutMs = 5000) const;
+
+private:
+    void laco();
+    void atender(int socket);
+
+    int escuta_ = -1;
+    int porta_ = 0;
+    std::atomic<bool> parar_{false};
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable cond_;
+    Tratador tratador_;
+    std::vector<RespostaFalsa> fila_;
+    QList<RequisicaoRecebida> recebidas_;
+};
+
+} // namespace talvora::teste
