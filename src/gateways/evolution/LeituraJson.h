@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <nlohmann/json.hpp>
+
+namespace talvora {
+
+using Json = nlohmann::ordered_json;
+
+// Reading answers whose shape the server does not promise: every wrong shape becomes an Erro with a
+// message the caller can pass on, never undefined access.
+namespace leitura_json {
+
+// A JSON string gives its content, a number its digits, null the text "null", a Boolean "true"/"false",
+// an object or array its compact JSON text.
+QString texto(const Json& valor);
+
+// The value itself when it has the kind named; otherwise an Erro (the type error of a wrong answer).
+const Json& objeto(const Json& valor);
+const Json& lista(const Json& valor);
+
+// A member that must be there; an Erro naming it when it is missing. `obj` must be an object.
+const Json& membro(const Json& obj, const char* nome);
+// The member, or nullptr when it is missing.
+const Json* membroOpcional(const Json& obj, const char* nome);
+
+// Text of an optional member: empty when it is missing or null.
+QString textoOuVazio(const Json& obj, const char* nome);
+
+} // namespace leitura_json
+} // namespace talvora

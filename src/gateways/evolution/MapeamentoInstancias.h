@@ -1,0 +1,25 @@
+#pragma once
+
+#include "gateways/evolution/LeituraJson.h"
+#include "gateways/evolution/RegistrosInstancia.h"
+
+#include <optional>
+
+namespace talvora::mapeamento_instancias {
+
+// The list of /instance/fetchInstances: generation 2 rows, or generation 1 elements wrapping an "instance".
+// Throws Erro when the answer is not an array or a Boolean setting cannot be read as one.
+TInstances lerInstancias(const Json& resposta);
+
+// One instance (the ?instanceName= form of the list): nothing when the object has no "instance" object.
+// Throws Erro when the answer is not an object.
+std::optional<TInstanceDetail> lerDadosInstancia(const Json& resposta);
+
+// {"instance":{"instanceName":…,"state":…}}; every member required.
+TInstanceStatus lerStatusInstancia(const Json& resposta);
+
+// The answer of /instance/create: nothing when "instance" is not an object or "hash" is neither an object
+// nor a string. Throws Erro when the answer is not an object or a required member is missing.
+std::optional<TInstanceResponse> lerInstanciaCriada(const Json& resposta);
+
+} // namespace talvora::mapeamento_instancias

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace talvora {
+
+// What the server says about its instances (each one WhatsApp connection with its own key).
+
+struct TInstanceStatus {
+    QString InstanceName;
+    QString State;
+};
+
+struct TInstanceResponse {
+    QString InstanceName;
+    QString Status;
+    QString ApiKey;
+    QString InstanceId;
+};
+
+struct TInstanceSettings {
+    bool RejectCall = false;
+    QString MsgCall;
+    bool GroupsIgnore = false;
+    bool AlwaysOnline = false;
+    bool ReadMessages = false;
+    bool ReadStatus = false;
+    bool SyncFullHistory = false;
+    QString CreatedAt;
+    QString UpdatedAt;
+};
+
+struct TInstanceCount {
+    qint32 MessageCount = 0;
+    qint32 ContactCount = 0;
+    qint32 ChatCount = 0;
+};
+
+struct TInstanceDetail {
+    QString InstanceName;
+    QString InstanceId;
+    QString Integration;
+    QString Owner;
+    QString PhoneNumber;
+    QString ProfileName;
+    QString ProfilePictureUrl;
+    QString ProfileStatus;
+    QString Status;
+    QString ServerUrl;
+    QString ApiKey;
+    QString WebhookWaBusiness;
+    QString ClientName;
+    QString ConnectionStatus;
+    QString DisconnectionReasonCode;
+    QString DisconnectionObject;
+    TInstanceSettings Settings;
+    TInstanceCount Count;
+};
+
+using TInstances = QList<TInstanceDetail>;
+
+} // namespace talvora
