@@ -50,6 +50,10 @@ size_t aoEnviar(char* destino, size_t tamanho, size_t n, void* usuario) {
     }
 }
 
+int aoProgredir(void* cancelamento, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(cancelamento)->load() ? 1 : 0;
+}
+
 struct Mime {
     curl_mime* mime = nullptr;
     std::vector<std::unique_ptr<Slist>> cabecalhos;
@@ -108,6 +112,11 @@ RespostaHttp ClienteHttp::executar(const RequisicaoHttp& req) const {
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &ctx);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &aoReceberCabecalho);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &ctx);
+    if (opcoes_.cancelamento) {
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &aoProgredir);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(opcoes_.cancelamento.get()));
+    }
 
     Slist cabecalhos;
     cabecalhos.add("Expect:");

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
+#include <memory>
 
 namespace talvora {
 
@@ -9,6 +11,9 @@ struct OpcoesHttp {
     int timeoutConexaoMs = 15000;
     int timeoutTotalMs = 120000;
     QString arquivoCA;  // empty: the system's certificate store
+    // When set, a request still running once it turns true stops with ErroHttp (within about a second):
+    // an owner that is going away ends its background requests instead of waiting out the time-outs.
+    std::shared_ptr<const std::atomic<bool>> cancelamento;
 };
 
 } // namespace talvora
