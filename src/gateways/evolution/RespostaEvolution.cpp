@@ -1,0 +1,27 @@
+#include "gateways/evolution/RespostaEvolution.h"
+
+#include "comum/Erro.h"
+
+namespace talvora {
+
+std::optional<Json> lerJson(const QByteArray& corpo) {
+    Json valor = Json::parse(corpo.cbegin(), corpo.cend(), nullptr, false);
+    if (valor.is_discarded())
+        return std::nullopt;
+    return valor;
+}
+
+QString idDaMensagem(const std::optional<Json>& resposta) {
+    if (!resposta)
+        return {};
+    const Json* chave = leitura_json::membroOpcional(leitura_json::objeto(*resposta), "key");
+    if (!chave)
+        return {};
+    const Json& id = leitura_json::membro(*chave, "id");
+    if (!id.is_string())
+        throw Erro(QStringLiteral("Resposta JSON inesperada: \"id\" não é um texto, recebido %1")
+                       .arg(QString::fromUtf8(id.type_name())));
+    return leitura_json::texto(id);
+}
+
+} // namespace talvora

@@ -1,0 +1,12 @@
+#include "gateways/evolution/TApiFonivo.h"
+
+namespace talvora {
+
+TApiFonivo::TApiFonivo(QObject* AOwner) : QObject(AOwner) {}
+
+ChamadaEvolution TApiFonivo::Chamada(ChaveEvolution chave) const {
+    return ChamadaEvolution(FEvolutionApiURL, FNomeInstancia, chave == ChaveEvolution::Global ? FGlobalAPI : FChaveApi,
+                            FOpcoes);
+}
+
+} // namespace talvora

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "gateways/evolution/ChamadaEvolution.h"
+#include "gateways/evolution/RegistrosContatos.h"
+#include "gateways/evolution/RegistrosInstancia.h"
+#include "gateways/evolution/TVersionOption.h"
+#include "http/OpcoesHttp.h"
+
+#include <QObject>
+#include <QString>
+
+namespace talvora {
+
+// Client of an Evolution API server, the WhatsApp gateway the service delivers through. Operations are
+// blocking calls on the caller's thread unless they say otherwise; each reads the properties when it starts
+// and makes its requests through ChamadaEvolution. Failures of the server or the network are raised as
+// ErroHttp; the sending operations catch nothing.
+class TApiFonivo : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(talvora::TVersionOption VersionAPI READ VersionAPI WRITE setVersionAPI)
+    Q_PROPERTY(QString VersaoComponente READ VersaoComponente CONSTANT)
+    Q_PROPERTY(QString EvolutionApiURL READ EvolutionApiURL WRITE setEvolutionApiURL)
+    Q_PROPERTY(QString ChaveApi READ ChaveApi WRITE setChaveApi)
+    Q_PROPERTY(QString GlobalAPI READ GlobalAPI WRITE setGlobalAPI)
+    Q_PROPERTY(QString NomeInstancia READ NomeInstancia WRITE setNomeInstancia)
+    Q_PROPERTY(QString CodigoPais READ CodigoPais WRITE setCodigoPais)
+    Q_PROPERTY(QString DDDPadrao READ DDDPadrao WRITE setDDDPadrao)
+    Q_PROPERTY(QString UrlTypeBot READ UrlTypeBot WRITE setUrlTypeBot)
+    Q_PROPERTY(QString NomeTypeBot READ NomeTypeBot WRITE setNomeTypeBot)
+    Q_PROPERTY(QString MensagemNaoReconhecida READ MensagemNaoReconhecida WRITE setMensagemNaoReconhecida)
+
+public:
+    explicit TApiFonivo(QObject* AOwner = nullptr);
+
+    // Generation of the server; `Version` is the same value under its other name.
+    TVersionOption VersionAPI() const { return FVersionAPI; }
+    void setVersionAPI(TVersionOption valor) { FVersionAPI = valor; }
+    TVersionOption Version() const { return FVersionAPI; }
+    void setVersion(TVersionOption valor) { FVersionAPI = valor; }
+    QString VersaoComponente() const { return QStringLiteral("2.0.1"); }
+    // Base address (scheme, host, optional port); request paths are appended to it as they are.
+    const QString& EvolutionApiURL() const { return FEvolutionApiURL; }
+    void setEvolutionApiURL(const QString& valor) { FEvolutionApiURL = valor; }
+    // The instance's key, sent as `apikey` by every operation on the instance.
+    const QString& ChaveApi() const { return FChaveApi; }
+    void setChaveApi(const QString& valor) { FChaveApi = valor; }
+    // The server's global key, sent as `apikey` when instances are managed as a whole.
+    const QString& GlobalAPI() const { return FGlobalAPI; }
+    void setGlobalAPI(const QString& valor) { FGlobalAPI = valor; }
+    const QString& NomeInstancia() const { return FNomeInstancia; }
+    void setNomeInstancia(const QString& valor) { FNomeInstancia = valor; }
+    // Put in front of normalised telephone numbers.
+    const QString& CodigoPais() const { return FCodigoPais; }
+    void setCodigoPais(const QString& valor) { FCodigoPais = valor; }
+    // Area code of numbers given without one.
+    const QString& DDDPadrao() const { return FDDDPadrao; }
+    void setDDDPadrao(const QString& valor) { FDDDPadrao = valor; }
+    // Typebot settings sent when an instance is created.
+    const QString& UrlTypeBot() const { return FUrlTypeBot; }
+    void setUrlTypeBot(const QString& valor) { FUrlTypeBot = valor; }
+    const QString& NomeTypeBot() const { return FNomeTypeBot; }
+    void setNomeTypeBot(const QString& valor) { FNomeTypeBot = valor; }
+    const QString& MensagemNaoReconhecida() const { return FMensagemNaoReconhecida; }
+    void setMensagemNaoReconhecida(const QString& valor) { FMensagemNaoReconhecida = valor; }
+    // Time limits and CA file of the requests (installation settings).
+    const OpcoesHttp& Opcoes() const { return FOpcoes; }
+    void setOpcoes(const OpcoesHttp& valor) { FOpcoes = valor; }
+
+    // Sending. Each returns the id the server gave the message, or empty when the answer carries none or the
+    // operation does not exist for the configured generation (then nothing is sent).
+    QString EnviarMensagemDeTexto(const QString& NumeroTelefone, const QString& Mensagem) const;
+    // The number goes as given; `Mensagem` is not sent (the text travels as `MediaCaption`). A missing file
+    // is sent as empty content.
+    QString EnviarMensagemDeMidia(const QString& NumeroTelefone, const QString& Mensagem, const QString& MediaCaption,
+                                  const QString& caminho_arquivo) const;
+    // `base64` must be bare base64 text: a data-URI prefix is not removed, only its punctuation.
+    QString EnviarMensagemDeBase64(const QString& NumeroTelefone, const QString& MediaCaption, const QString& base64,
+                                   const QString& tipoArquivo, const QString& nomeArquivo) const;
+    // Generation 2 only.
+    QString EnviarAudioGravado(const QString& NumeroTelefone, const QString& caminho_arquivo,
+                               int duracaoGravacao) const;
+
+    // The characters "0" to "9" of ATexto, in order.
+    static QString SoNumeros(const QString& ATexto);
+    // The file's content as one line of base64 text; empty when the file does not exist.
+    static QString FileToBase64(const QString& FileName);
+
+Q_SIGNALS:
+    void OnObterEtiquetas(talvora::TApiFonivo* Sender, const talvora::TEtiquetas& Etiquetas);
+    void OnObterGrupos(talvora::TApiFonivo* Sender, const talvora::TGrupos& Grupos);
+    void OnObterFotoPerfil(talvora::TApiFonivo* Sender, const talvora::TFotoPerfilResponse& FotoPerfilResponse);
+    void OnObterContatos(talvora::TApiFonivo* Sender, const talvora::TContatos& Contatos);
+    void OnObterInstancias(talvora::TApiFonivo* Sender, const talvora::TInstances& Instancias);
+    void OnStatusInstancia(talvora::TApiFonivo* Sender, const talvora::TInstanceStatus& InstanceStatus);
+    void OnCriarInstancia(talvora::TApiFonivo* Sender, const talvora::TInstanceResponse& InstanceResponse);
+    void OnObterQrCode(talvora::TApiFonivo* Sender, const QString& Base64QRCode);
+
+protected:
+    // Raise the events; a handler that is not connected is simply not called.
+    void DoObterEtiquetas(const TEtiquetas& Etiquetas) { Q_EMIT OnObterEtiquetas(this, Etiquetas); }
+    void DoObterGrupos(const TGrupos& Grupos) { Q_EMIT OnObterGrupos(this, Grupos); }
+    void DoObterFotoPerfil(const TFotoPerfilResponse& R) { Q_EMIT OnObterFotoPerfil(this, R); }
+    void DoObterContatos(const TContatos& Contatos) { Q_EMIT OnObterContatos(this, Contatos); }
+    void DoObterInstancias(const TInstances& Instancias) { Q_EMIT OnObterInstancias(this, Instancias); }
+    void DoStatusInstancia(const TInstanceStatus& R) { Q_EMIT OnStatusInstancia(this, R); }
+    void DoCriarInstancia(const TInstanceResponse& R) { Q_EMIT OnCriarInstancia(this, R); }
+    void DoObterQrCode(const QString& Base64QRCode) { Q_EMIT OnObterQrCode(this, Base64QRCode); }
+
+    // Country code, area code and local number, digits only, as the server expects them; a group address
+    // ("@g.us") unchanged; anything that is not a telephone number as its digits alone.
+    QString FormatPhoneNumber(const QString& Numero) const;
+    // Evolution API media type of a path: "image", "audio" or "document".
+    static QString DetectFileType(const QString& filePath);
+    static QString GetMimeTypeByExtension(const QString& FileName);
+
+    // The request conventions over the current properties, with the key the operation sends.
+    ChamadaEvolution Chamada(ChaveEvolution chave = ChaveEvolution::Instancia) const;
+
+private:
+    TVersionOption FVersionAPI = TVersionOption::V1;
+    QString FEvolutionApiURL;
+    QString FChaveApi;
+    QString FGlobalAPI;
+    QString FNomeInstancia;
+    QString FCodigoPais = QStringLiteral("55");
+    QString FDDDPadrao = QStringLiteral("99");
+    QString FUrlTypeBot;
+    QString FNomeTypeBot;
+    QString FMensagemNaoReconhecida;
+    OpcoesHttp FOpcoes;
+};
+
+} // namespace talvora
