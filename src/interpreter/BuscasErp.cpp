@@ -1,0 +1,81 @@
+#include "interpreter/BuscasErp.h"
+
+#include "comum/Erro.h"
+
+namespace talvora {
+namespace {
+
+// A LIKE pattern for "contains valor": '!' escapes the wildcards of both databases and itself.
+QString padraoContem(const QString& valor) {
+    QString escapado;
+    for (const QChar c : valor) {
+        if (c == u'!' || c == u'%' || c == u'_' || c == u'[')
+            escapado += QLatin1Char('!');
+        escapado += c;
+    }
+    return QLatin1Char('%') + escapado + QLatin1Char('%');
+}
+
+} // namespace
+
+BuscasErp::BuscasErp(Conexao& conexao, RegistroAtividade& registro) : conexao_(conexao), registro_(registro) {}
+
+QString BuscasErp::primeiro(const QString& tsql, const QString& sqlite, const QString& contido) {
+    QSqlQuery q = conexao_.executar(conexao_.sql(tsql, sqlite), {{QStringLiteral("Valor"), padraoContem(contido)}});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+QString BuscasErp::Buscar_Ordem_Cli_For(const QString& pFone) {
+    if (pFone.isEmpty())
+        return QStringLiteral("0");
+    try {
+        const QString ordem = primeiro(
+            QStringLiteral(" Select Top 1 C.Ordem  From M7_Real..Cli_For C "
+                           " Inner Join M7_Real..Cli_For_Contatos CC On CC.Ordem_Cli_For = C.Ordem "
+                           " Where CC.Nome = 'whatsapp' and CC.Telefone Like :Valor Escape '!' "),
+            QStringLiteral(" Select C.Ordem From M7_Real.Cli_For C "
+                           " Inner Join M7_Real.Cli_For_Contatos CC On CC.Ordem_Cli_For = C.Ordem "
+                           " Where CC.Nome = 'whatsapp' COLLATE SQLSERVER and CC.Telefone Like :Valor Escape '!' "
+                           " Limit 1 "),
+            pFone);
+        return ordem.isEmpty() ? QStringLiteral("0") : ordem;
+    } catch (const Erro& e) {
+        registro_.erro(e.mensagem());
+        return QStringLiteral("0");
+    }
+}
+
+QString BuscasErp::Buscar_Localizacao_Filial(const QString& Valor) {
+    return primeiro(QStringLiteral(" Select Top 1 G.Latitude + ', ' + G.Longitude Localizacao "
+                                   " From M7_Real..Filiais F "
+                                   " Inner Join QN_Principal..QN_Filial_Geolocalizacao G On G.Ordem_Filial = F.Ordem "
+                                   " Where F.Nome Like :Valor Escape '!' "),
+                    QStringLiteral(" Select G.Latitude || ', ' || G.Longitude Localizacao "
+                                   " From M7_Real.Filiais F "
+                                   " Inner Join QN_Principal.QN_Filial_Geolocalizacao G On G.Ordem_Filial = F.Ordem "
+                                   " Where F.Nome Like :Valor Escape '!' Limit 1 "),
+                    Valor);
+}
+
+QString BuscasErp::Buscar_Localizacao_Cliente(const QString& Valor) {
+    return primeiro(QStringLiteral(" Select Top 1 G.Latitude_Longitude  From M7_Real..Cli_For C "
+                                   " Inner Join QN_Principal..QN_CliFor_Geolocalizacao G On G.Ordem_Cli_For = C.Ordem "
+                                   " Where C.Nome Like :Valor Escape '!' "),
+                    QStringLiteral(" Select G.Latitude_Longitude From M7_Real.Cli_For C "
+                                   " Inner Join QN_Principal.QN_CliFor_Geolocalizacao G On G.Ordem_Cli_For = C.Ordem "
+                                   " Where C.Nome Like :Valor Escape '!' Limit 1 "),
+                    Valor);
+}
+
+QString BuscasErp::Buscar_Contato_Cliente(const QString& Valor) {
+    return primeiro(QStringLiteral(" Select Top 1 CC.Telefone  From M7_Real..Cli_For C "
+                                   " Inner Join M7_Real..Cli_For_Contatos CC On CC.Ordem_Cli_For = C.Ordem "
+                                   " Where CC.Nome = 'whatsapp' and C.Nome Like :Valor Escape '!' "),
+                    QStringLiteral(" Select CC.Telefone From M7_Real.Cli_For C "
+                                   " Inner Join M7_Real.Cli_For_Contatos CC On CC.Ordem_Cli_For = C.Ordem "
+                                   " Where CC.Nome = 'whatsapp' COLLATE SQLSERVER and C.Nome Like :Valor Escape '!' "
+                                   " Limit 1 "),
+                    Valor);
+}
+
+} // namespace talvora

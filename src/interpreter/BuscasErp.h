@@ -1,0 +1,33 @@
+#pragma once
+
+#include "comum/RegistroAtividade.h"
+#include "db/Conexao.h"
+
+#include <QString>
+
+namespace talvora {
+
+// Lookups in the ERP's data that turn a phone or part of a name into a client key, a location or a
+// WhatsApp number. "Contains" is a literal containment test: wildcards typed in the value match themselves.
+class BuscasErp {
+public:
+    BuscasErp(Conexao& conexao, RegistroAtividade& registro);
+
+    // The Ordem of a client whose "whatsapp" contact's Telefone contains pFone; "0" when none, when pFone is
+    // empty, and on a database error (which becomes an activity line, since "0" alone would hide it).
+    QString Buscar_Ordem_Cli_For(const QString& pFone);
+    // "Latitude, Longitude" of a branch whose Nome contains Valor; empty when none. Errors reach the caller.
+    QString Buscar_Localizacao_Filial(const QString& Valor);
+    // Latitude_Longitude of a client whose Nome contains Valor; empty when none. Errors reach the caller.
+    QString Buscar_Localizacao_Cliente(const QString& Valor);
+    // Telefone of the "whatsapp" contact of a client whose Nome contains Valor; empty when none.
+    QString Buscar_Contato_Cliente(const QString& Valor);
+
+private:
+    QString primeiro(const QString& tsql, const QString& sqlite, const QString& contido);
+
+    Conexao& conexao_;
+    RegistroAtividade& registro_;
+};
+
+} // namespace talvora

@@ -1,0 +1,135 @@
+#include "queue/ArmazemFila.h"
+
+#include "queue/TextoVinculado.h"
+
+#include <QHash>
+
+namespace talvora {
+namespace {
+
+// Keys read from the queue are written into the statements as numbers; a key that is no number is refused
+// like a failed statement instead of being run.
+QString chaveNumerica(const QString& texto) {
+    bool ok = false;
+    const qint64 chave = texto.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw Erro(QStringLiteral("Ordem inválida: '%1'").arg(texto));
+    return QString::number(chave);
+}
+
+} // namespace
+
+ArmazemFila::ArmazemFila(Conexao& conexao, RegistroAtividade& registro, TGerais& gerais, FiltroSessao filtro)
+    : conexao_(conexao), registro_(registro), gerais_(gerais), filtro_(std::move(filtro)) {}
+
+void ArmazemFila::marcar(const QString& prefixo, const QString& pOrdem, const QString& tsql, const QString& sqlite,
+                         Parametros parametros) {
+    try {
+        conexao_.executar(conexao_.sql(tsql, sqlite) + chaveNumerica(pOrdem), parametros);
+    } catch (const Erro& e) {
+        RegistrarFalha(QString(), prefixo, e.mensagem());
+    }
+}
+
+void ArmazemFila::RemoverDaFila(const QString& pOrdem) {
+    marcar(QStringLiteral("Erro na função: 'RemoverDaFila'"), pOrdem,
+           QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila  Set Data_Enviado = getDate()  Where Ordem = "),
+           QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila  Set Data_Enviado = getDate()  Where Ordem = "));
+}
+
+void ArmazemFila::RemoverDaFila_Erro(const QString& pOrdem, const QString& pErro) {
+    marcar(QStringLiteral("Erro na função: 'RemoverDaFila_Erro'"), pOrdem,
+           QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila  Set Erro = :pErro  Where Ordem = "),
+           QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila  Set Erro = :pErro  Where Ordem = "),
+           {{QStringLiteral("pErro"), textoVinculado(pErro)}});
+}
+
+void ArmazemFila::Gravar_Retorno_Fila(const QString& pOrdem_Fila, const QString& pRetorno, const QString& pTipo,
+                                      QString& Rotina_Origem, QString& Valor) {
+    static const QHash<QString, QString> codigos{{QStringLiteral("L"), QStringLiteral("Loc1")},
+                                                 {QStringLiteral("C"), QStringLiteral("Cont1")},
+                                                 {QStringLiteral("A"), QStringLiteral("Arq1")},
+                                                 {QStringLiteral("S"), QStringLiteral("Scp1")}};
+    const qsizetype cerquilha = pRetorno.indexOf(QLatin1Char('#'));
+    Valor = cerquilha < 0 ? pRetorno : pRetorno.mid(cerquilha + 1);
+    Rotina_Origem = codigos.value(pTipo, Rotina_Origem);
+    Parametros parametros{{QStringLiteral("Resposta"), textoVinculado(Valor)}};
+    // Location and contact answers are delivered by their stored code; file and script answers keep theirs.
+    QString gravarCodigo;
+    if (pTipo == QLatin1String("L") || pTipo == QLatin1String("C")) {
+        gravarCodigo = QStringLiteral(", Rotina_Origem = :Rotina_Origem ");
+        parametros.push_back({QStringLiteral("Rotina_Origem"), Rotina_Origem});
+    }
+    marcar(QStringLiteral("Erro na procedure 'Gravar_Retorno_Fila'"), pOrdem_Fila,
+           QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila  Set Resposta = :Resposta ") + gravarCodigo +
+               QStringLiteral(" Where Ordem = "),
+           QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila  Set Resposta = :Resposta ") + gravarCodigo +
+               QStringLiteral(" Where Ordem = "),
+           parametros);
+}
+
+void ArmazemFila::Desconsiderar_Fila(const QString& pOrdem_Fila) {
+    marcar(QStringLiteral("Erro na procedure 'Desconsiderar_Fila'"), pOrdem_Fila,
+           QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila  Set Rotina_Origem = -1 Where Ordem = "),
+           QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila  Set Rotina_Origem = '-1' Where Ordem = "));
+}
+
+void ArmazemFila::GravarLog(const QString& pID_Sessao, const QString& pMensagem, const QString& pErro) {
+    const QString insercao =
+        conexao_.sql(QStringLiteral(" Insert Into QN_Principal..QN_Whatsapp_Log  (ID_Sessao, Mensagem, Erro) "
+                                    " Values (:pID_Sessao, :pMensagem, :pErro) "),
+                     QStringLiteral(" Insert Into QN_Principal.QN_Whatsapp_Log  (ID_Sessao, Mensagem, Erro) "
+                                    " Values (:pID_Sessao, :pMensagem, :pErro) "));
+    const auto inserir = [&](const QString& erro) {
+        conexao_.executar(insercao, {{QStringLiteral("pID_Sessao"), textoVinculado(pID_Sessao)},
+                                     {QStringLiteral("pMensagem"), textoVinculado(pMensagem)},
+                                     {QStringLiteral("pErro"), textoVinculado(erro)}});
+    };
+    try {
+        inserir(pErro);
+    } catch (const Erro& falha) {
+        try {
+            inserir(QStringLiteral("Erro na função: 'GravarLog'") + falha.mensagem());
+        } catch (const Erro& outra) {
+            registro_.erro(outra.mensagem());
+        }
+        registro_.erro(falha.mensagem());
+    }
+}
+
+void ArmazemFila::RegistrarFalha(const QString& pID_Sessao, const QString& prefixo, const QString& mensagem) {
+    GravarLog(pID_Sessao, QString(), prefixo + mensagem);
+    registro_.erro(mensagem);
+}
+
+QList<ErroFila> ArmazemFila::Carregar_Erros() {
+    Parametros parametros;
+    filtro_.vincular(parametros);
+    QSqlQuery q =
+        conexao_.executar(conexao_.sql(QStringLiteral(" Select Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem "
+                                                      " From QN_Principal..QN_Whatsapp_Fila "
+                                                      " Where Erro Is Not Null and Erro <> '' "
+                                                      " and (Data_Enviado Is Null or Data_Enviado = '') "),
+                                       QStringLiteral(" Select Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem "
+                                                      " From QN_Principal.QN_Whatsapp_Fila "
+                                                      " Where Erro <> '' COLLATE SQLSERVER "
+                                                      " and (Data_Enviado Is Null or Data_Enviado = '') ")) +
+                              filtro_.condicao(),
+                          parametros);
+    QList<ErroFila> erros;
+    while (q.next())
+        erros.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                      q.value(4).toString()});
+    return erros;
+}
+
+void ArmazemFila::GarantirSessaoInicial() {
+    gerais_.ExecuteQry(
+        conexao_,
+        conexao_.sql(QStringLiteral("if not exists(select Top 1 Ordem From QN_Principal..QN_Whatsapp_IDS)  "
+                                    "Insert Into QN_Principal..QN_Whatsapp_IDS  (ID_Sessao) Values (1) ;"),
+                     QStringLiteral(" Insert Into QN_Principal.QN_Whatsapp_IDS  (ID_Sessao) "
+                                    " Select 1 Where Not Exists (Select 1 From QN_Principal.QN_Whatsapp_IDS) ;")));
+}
+
+} // namespace talvora

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace talvora {
+
+// The cipher of the service parameters stored as hexadecimal text (Endpoint, Token). The key is the
+// installation setting ChaveCrypt: it must be the key the stored values were enciphered with.
+class CifraConfiguracao {
+public:
+    // Draws the start offset (0 to 255) of an encipherment; the default draws at random.
+    using SorteioDeslocamento = std::function<int()>;
+
+    explicit CifraConfiguracao(QString chaveCrypt, SorteioDeslocamento sorteio = {});
+
+    // "C" enciphers, "D" deciphers (exact, upper case); any other action gives an empty text.
+    // Deciphering never fails: text that is not cipher text comes back unchanged. Without a key,
+    // "D" gives the value as stored and "C" throws Erro, since nothing could decipher its result.
+    QString Crypt(const QString& Action, const QString& Src) const;
+
+    bool temChave() const { return !chave_.isEmpty(); }
+    // The activity line the start-up adds once when it reads the parameters without a key.
+    static QString avisoSemChave();
+
+private:
+    QString cifrar(const QString& Src) const;
+    QString decifrar(const QString& Src) const;
+
+    QString chave_;
+    SorteioDeslocamento sorteio_;
+};
+
+} // namespace talvora
