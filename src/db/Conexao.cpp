@@ -1,8 +1,11 @@
 #include "db/Conexao.h"
 
 #include "comum/Erro.h"
+#include "db/CadeiaOdbc.h"
 #include "db/DataHora.h"
+#include "db/EstadoOdbc.h"
 #include "db/FuncoesSqlite.h"
+#include "db/ParametrosFreeTds.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -13,22 +16,17 @@ namespace {
 
 QAtomicInt contadorConexoes;
 
+const char* const kBancosEmbutidos[] = {"QN_Principal", "M7_Real", "M7_Docs"};
+
 QString mensagemDe(const QSqlError& erro) {
     const QString texto = erro.text().trimmed();
     return texto.isEmpty() ? QStringLiteral("Unknown database error") : texto;
 }
 
-// Braces protect values that hold ';' or '}' (the latter doubled) in an ODBC connection string.
-QString chaveOdbc(const QString& valor) {
-    QString v = valor;
-    v.replace(QLatin1Char('}'), QStringLiteral("}}"));
-    return QLatin1Char('{') + v + QLatin1Char('}');
-}
-
 } // namespace
 
-Conexao::Conexao(ConfigConexao config, const Relogio* relogioEmbutido)
-    : config_(std::move(config)), relogio_(relogioEmbutido ? relogioEmbutido : &relogioSistema_),
+Conexao::Conexao(ConfigConexao config, const Relogio* relogio)
+    : config_(std::move(config)), relogio_(relogio ? relogio : &relogioSistema_),
       nome_(QStringLiteral("talvora-%1").arg(contadorConexoes.fetchAndAddRelaxed(1))),
       bancoAtual_(config_.bancoPadrao) {}
 
@@ -37,9 +35,13 @@ Conexao::~Conexao() {
     QSqlDatabase::removeDatabase(nome_);
 }
 
-QSqlDatabase Conexao::banco() const { return QSqlDatabase::database(nome_, false); }
+QSqlDatabase Conexao::banco() const {
+    return QSqlDatabase::database(nome_, false);
+}
 
-bool Conexao::conectado() const { return QSqlDatabase::contains(nome_) && banco().isOpen(); }
+bool Conexao::conectado() const {
+    return QSqlDatabase::contains(nome_) && banco().isOpen();
+}
 
 void Conexao::fechar() {
     if (QSqlDatabase::contains(nome_)) {
@@ -49,26 +51,43 @@ void Conexao::fechar() {
 }
 
 void Conexao::abrir() {
+    abrirConexao(false);
+}
+
+void Conexao::abrirConexao(bool exigirArquivos) {
     fechar();
     if (QSqlDatabase::contains(nome_))
         QSqlDatabase::removeDatabase(nome_);
-    QSqlDatabase db = QSqlDatabase::addDatabase(embutido() ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC"), nome_);
+    QSqlDatabase db =
+        QSqlDatabase::addDatabase(embutido() ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC"), nome_);
+    try {
+        if (embutido())
+            abrirEmbutido(db, exigirArquivos);
+        else
+            abrirSqlServer(db);
+    } catch (const Erro&) {
+        db.close();
+        throw;
+    }
     bancoAtual_ = config_.bancoPadrao;
-    if (embutido())
-        abrirEmbutido(db);
-    else
-        abrirSqlServer(db);
+    ++aberturas_;
 }
 
-void Conexao::abrirEmbutido(QSqlDatabase& db) {
+void Conexao::abrirEmbutido(QSqlDatabase& db, bool exigirArquivos) {
     const QDir pasta(config_.pastaDados);
     if (config_.pastaDados.isEmpty() || !pasta.exists())
         throw Erro(QStringLiteral("Embedded data folder not found: %1").arg(config_.pastaDados));
+    if (exigirArquivos)
+        for (const auto nome : kBancosEmbutidos) {
+            const QString arquivo = pasta.absoluteFilePath(QLatin1String(nome) + QStringLiteral(".db"));
+            if (!QFile::exists(arquivo))
+                throw Erro(QStringLiteral("Embedded database file not found: %1").arg(arquivo));
+        }
     db.setDatabaseName(QStringLiteral(":memory:"));
     if (!db.open())
         throw Erro(mensagemDe(db.lastError()));
     registrarFuncoesSqlite(db, *relogio_);
-    for (const auto nome : {"QN_Principal", "M7_Real", "M7_Docs"}) {
+    for (const auto nome : kBancosEmbutidos) {
         const QString arquivo = pasta.absoluteFilePath(QLatin1String(nome) + QStringLiteral(".db"));
         executar(QStringLiteral("ATTACH DATABASE :arquivo AS %1").arg(QLatin1String(nome)), {{"arquivo", arquivo}});
         // Another program (the ERP) writes into the same files: wait for its locks instead of failing.
@@ -78,14 +97,8 @@ void Conexao::abrirEmbutido(QSqlDatabase& db) {
 }
 
 void Conexao::abrirSqlServer(QSqlDatabase& db) {
-    QString cadeia = QStringLiteral("DRIVER=%1;SERVER=%2;DATABASE=%3;UID=%4;PWD=%5;")
-                         .arg(chaveOdbc(config_.driverOdbc), chaveOdbc(config_.servidor),
-                              chaveOdbc(config_.bancoPadrao), chaveOdbc(config_.usuario), chaveOdbc(config_.senha));
-    if (config_.driverOdbc.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive))
-        cadeia += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
-    db.setDatabaseName(cadeia);
-    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
-                             .arg(config_.timeoutLoginSegundos));
+    db.setDatabaseName(cadeiaConexaoOdbc(config_));
+    db.setConnectOptions(opcoesConexaoOdbc(config_));
     if (!db.open())
         throw Erro(mensagemDe(db.lastError()));
 }
@@ -93,11 +106,13 @@ void Conexao::abrirSqlServer(QSqlDatabase& db) {
 QSqlQuery Conexao::executar(const QString& texto, const Parametros& parametros) {
     if (!conectado())
         throw Erro(QStringLiteral("Connection is not open"));
+    const ComandoPreparado comando =
+        !embutido() && usaFreeTds(config_) ? textosComoUtf16(texto, parametros) : ComandoPreparado{texto, parametros};
     QSqlQuery q(banco());
     q.setForwardOnly(true);
-    if (!q.prepare(texto))
+    if (!q.prepare(comando.texto))
         throw Erro(mensagemDe(q.lastError()));
-    for (const auto& [nome, valor] : parametros) {
+    for (const auto& [nome, valor] : comando.parametros) {
         QVariant v = valor;
         // QtSql would store a date with a 'T'; the embedded files keep one text form.
         if (embutido() && v.typeId() == QMetaType::QDateTime)
@@ -113,6 +128,50 @@ void Conexao::usarBanco(const QString& nome) {
     if (!embutido())
         executar(QStringLiteral("Use ") + nome);
     bancoAtual_ = nome;
+}
+
+bool Conexao::viva() {
+    if (!conectado())
+        return false;
+    try {
+        if (embutido()) {
+            for (const auto nome : kBancosEmbutidos)
+                if (arquivoSubstituido(banco(), QLatin1String(nome)))
+                    return false;
+        } else if (odbcMorta(banco())) {
+            return false;
+        }
+        // isOpen() stays true after a network failure; only a round trip tells.
+        executar(QStringLiteral("Select 1"));
+        return true;
+    } catch (const Erro&) {
+        return false;
+    }
+}
+
+bool Conexao::reabrirSeNecessario() {
+    if (viva()) {
+        espera_.conseguiu();
+        return true;
+    }
+    fechar();
+    const QDateTime agora = relogio_->agora();
+    if (!espera_.podeTentar(agora))
+        return false;
+    const QString bancoAnterior = bancoAtual_;
+    try {
+        abrirConexao(true);
+        if (bancoAnterior != bancoAtual_)
+            usarBanco(bancoAnterior);
+    } catch (const Erro& e) {
+        fechar();
+        ultimaFalha_ = e.mensagem();
+        espera_.falhou(agora);
+        return false;
+    }
+    espera_.conseguiu();
+    ultimaFalha_.clear();
+    return true;
 }
 
 } // namespace talvora

@@ -2,6 +2,7 @@
 
 #include "comum/Relogio.h"
 #include "db/ConfigConexao.h"
+#include "db/EsperaReabertura.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -20,7 +21,8 @@ using Parametros = std::vector<std::pair<QString, QVariant>>;
 // through sql(); values from outside are always bound through executar().
 class Conexao {
 public:
-    explicit Conexao(ConfigConexao config, const Relogio* relogioEmbutido = nullptr);
+    // The clock serves the embedded database's GetDate() and the back-off of reopening.
+    explicit Conexao(ConfigConexao config, const Relogio* relogio = nullptr);
     ~Conexao();
     Conexao(const Conexao&) = delete;
     Conexao& operator=(const Conexao&) = delete;
@@ -29,6 +31,17 @@ public:
     void abrir();
     void fechar();
     bool conectado() const;
+
+    // Called by timer ticks: true when the connection is usable now. A lost connection (the ODBC driver
+    // reports it dead or a ping fails; the embedded files vanished or were replaced) is closed and reopened
+    // at most once per back-off period, in the same current database. The embedded files are never
+    // created again here. The last failed attempt's message stays in ultimaFalha().
+    bool reabrirSeNecessario();
+    QString ultimaFalha() const { return ultimaFalha_; }
+    // How long the back-off waits after the last failed attempt (0 after a success).
+    qint64 esperaReaberturaMs() const { return espera_.esperaMs(); }
+    // Counts successful opens: a session-bound state (an application lock) must be taken again after a change.
+    int aberturas() const { return aberturas_; }
 
     Backend backend() const { return config_.backend; }
     bool embutido() const { return config_.backend == Backend::Embutido; }
@@ -50,14 +63,19 @@ public:
     QString nomeConexao() const { return nome_; }
 
 private:
-    void abrirEmbutido(QSqlDatabase& db);
+    void abrirConexao(bool exigirArquivos);
+    void abrirEmbutido(QSqlDatabase& db, bool exigirArquivos);
     void abrirSqlServer(QSqlDatabase& db);
+    bool viva();
 
     ConfigConexao config_;
     const Relogio* relogio_;
     RelogioSistema relogioSistema_;
     QString nome_;
     QString bancoAtual_;
+    EsperaReabertura espera_;
+    QString ultimaFalha_;
+    int aberturas_ = 0;
 };
 
 } // namespace talvora

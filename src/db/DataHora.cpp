@@ -2,7 +2,9 @@
 
 namespace talvora {
 
-QString textoDataHora(const QDateTime& valor) { return valor.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")); }
+QString textoDataHora(const QDateTime& valor) {
+    return valor.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
 
 QDateTime lerDataHora(const QVariant& valor) {
     if (valor.isNull())

@@ -9,13 +9,6 @@
 namespace talvora {
 namespace {
 
-sqlite3* handle(QSqlDatabase& db) {
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        throw Erro(QStringLiteral("Embedded database handle unavailable"));
-    return *static_cast<sqlite3* const*>(v.constData());
-}
-
 void getDate(sqlite3_context* ctx, int, sqlite3_value**) {
     const auto* relogio = static_cast<const Relogio*>(sqlite3_user_data(ctx));
     const QByteArray texto = textoDataHora(relogio->agora()).toUtf8();
@@ -37,8 +30,23 @@ int comparaSqlServer(void*, int tamanhoA, const void* a, int tamanhoB, const voi
 
 } // namespace
 
+sqlite3* handleSqlite(const QSqlDatabase& db) {
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(v.constData()))
+        throw Erro(QStringLiteral("Embedded database handle unavailable"));
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+bool arquivoSubstituido(const QSqlDatabase& db, const QString& banco) {
+    int movido = 0;
+    const QByteArray nome = banco.toUtf8();
+    if (sqlite3_file_control(handleSqlite(db), nome.constData(), SQLITE_FCNTL_HAS_MOVED, &movido) != SQLITE_OK)
+        return true;
+    return movido != 0;
+}
+
 void registrarFuncoesSqlite(QSqlDatabase& db, const Relogio& relogio) {
-    sqlite3* h = handle(db);
+    sqlite3* h = handleSqlite(db);
     if (sqlite3_create_function_v2(h, "GetDate", 0, SQLITE_UTF8, const_cast<Relogio*>(&relogio), &getDate, nullptr,
                                    nullptr, nullptr) != SQLITE_OK ||
         sqlite3_create_collation_v2(h, kColacaoSqlServer, SQLITE_UTF8, nullptr, &comparaSqlServer, nullptr) !=

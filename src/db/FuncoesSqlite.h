@@ -4,6 +4,8 @@
 
 #include <QSqlDatabase>
 
+struct sqlite3;
+
 namespace talvora {
 
 // Name of the collation that compares like SQL Server's default one: case-insensitive, trailing blanks
@@ -14,5 +16,12 @@ inline constexpr const char* kColacaoSqlServer = "SQLSERVER";
 // stored text form) and the SQLSERVER collation. Functions and collations belong to a connection, so this
 // runs on every open.
 void registrarFuncoesSqlite(QSqlDatabase& db, const Relogio& relogio);
+
+// The native handle of an open embedded connection; throws Erro when there is none.
+sqlite3* handleSqlite(const QSqlDatabase& db);
+
+// Whether the file behind an attached database was deleted or replaced since it was opened: the handle
+// would go on reading and writing a file that no longer is the installation's.
+bool arquivoSubstituido(const QSqlDatabase& db, const QString& banco);
 
 } // namespace talvora

@@ -1,0 +1,53 @@
+#include "schema/Instalacao.h"
+
+#include "comum/Erro.h"
+#include "schema/MelhoriasFila.h"
+#include "schema/TGerenciar_Tabelas.h"
+#include "schema/TSchemaBuilder.h"
+#include "schema/TabelasEsperadas.h"
+
+#include <QDir>
+
+namespace talvora {
+namespace {
+
+void criarTabelasEsperadas(Conexao& conexao) {
+    TSchemaBuilder schema(conexao);
+    for (const TabelaEsperada& tabela : tabelasEsperadas()) {
+        conexao.usarBanco(QLatin1String(tabela.banco));
+        const QString nome = QLatin1String(tabela.nome);
+        schema.CreateTable(nome);
+        for (const auto& [campo, tipo] : tabela.colunas)
+            schema.CreateField(nome, QLatin1String(campo), QLatin1String(tipo));
+    }
+    // The indexes wait for the queue columns created just above.
+    conexao.usarBanco(QStringLiteral("QN_Principal"));
+    manterIndicesFila(conexao, schema);
+}
+
+} // namespace
+
+void instalarEmbutido(Conexao& conexao) {
+    if (!conexao.embutido())
+        throw Erro(QStringLiteral("Only the embedded database is installed by this command"));
+    if (!conexao.conectado()) {
+        if (!QDir().mkpath(conexao.config().pastaDados))
+            throw Erro(QStringLiteral("Cannot create the embedded data folder: %1").arg(conexao.config().pastaDados));
+        conexao.abrir();
+    }
+    const QString bancoAnterior = conexao.bancoAtual();
+    conexao.executar(QStringLiteral("SAVEPOINT instalacao"));
+    try {
+        TGerenciar_Tabelas(conexao).Tabelas();
+        criarTabelasEsperadas(conexao);
+        conexao.executar(QStringLiteral("RELEASE instalacao"));
+    } catch (const Erro&) {
+        conexao.executar(QStringLiteral("ROLLBACK TO instalacao"));
+        conexao.executar(QStringLiteral("RELEASE instalacao"));
+        conexao.usarBanco(bancoAnterior);
+        throw;
+    }
+    conexao.usarBanco(bancoAnterior);
+}
+
+} // namespace talvora
