@@ -1,0 +1,152 @@
+#include "RotasEvolution.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace talvora::sandbox {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const QString kGateway = QStringLiteral("evolution");
+
+void responder(httplib::Response& res, int status, const Json& corpo) {
+    res.status = status;
+    res.set_content(corpo.dump(), "application/json");
+}
+
+void responderErro(httplib::Response& res, int status, const char* erro, const Json& mensagem) {
+    responder(res, status, {{"status", status}, {"error", erro}, {"response", {{"message", mensagem}}}});
+}
+
+bool autorizado(const httplib::Request& req, httplib::Response& res, const std::string& chave) {
+    if (req.get_header_value("apikey") == chave)
+        return true;
+    responderErro(res, 401, "Unauthorized", "Unauthorized");
+    return false;
+}
+
+struct Exigido {
+    const char* nome;
+    bool lista; // an array; otherwise a string
+};
+
+// The body as an object holding the required members with their types, or nullopt after a 400 worded
+// like the server's schema check.
+std::optional<Json> lerCorpo(const httplib::Request& req, httplib::Response& res,
+                             std::initializer_list<Exigido> exigidos) {
+    Json corpo = Json::parse(req.body, nullptr, false);
+    if (!corpo.is_object()) {
+        responderErro(res, 400, "Bad Request", Json::array({"request body is not a JSON object"}));
+        return std::nullopt;
+    }
+    for (const auto& e : exigidos) {
+        const std::string nome = e.nome;
+        std::string problema;
+        if (!corpo.contains(nome))
+            problema = "instance requires property \"" + nome + "\"";
+        else if (e.lista ? !corpo[nome].is_array() : !corpo[nome].is_string())
+            problema = "instance." + nome + " is not of a type(s) " + (e.lista ? "array" : "string");
+        if (!problema.empty()) {
+            responderErro(res, 400, "Bad Request", Json::array({Json::array({problema})}));
+            return std::nullopt;
+        }
+    }
+    return corpo;
+}
+
+std::string jid(const std::string& numero) {
+    return numero.find('@') != std::string::npos ? numero : numero + "@s.whatsapp.net";
+}
+
+QString texto(const Json& corpo, const char* nome) {
+    return QString::fromStdString(corpo.value(nome, std::string()));
+}
+
+// 201 with the message key whose fresh "id" the client reports as delivered.
+void responderEnviada(httplib::Response& res, const std::string& numero, const Json& mensagem) {
+    auto* aleatorio = QRandomGenerator::global();
+    const QByteArray id = "3EB0" + QByteArray::number(aleatorio->generate64(), 16).rightJustified(16, '0').toUpper();
+    responder(res, 201,
+              {{"key", {{"remoteJid", jid(numero)}, {"fromMe", true}, {"id", id.toStdString()}}},
+               {"message", mensagem},
+               {"messageTimestamp", QDateTime::currentSecsSinceEpoch()},
+               {"status", "PENDING"}});
+}
+
+// Size of the decoded media, or -1 for the data-URI form the server refuses.
+qint64 tamanhoMidia(const std::string& base64) {
+    if (base64.rfind("data:", 0) == 0)
+        return -1;
+    return QByteArray::fromBase64(QByteArray::fromStdString(base64)).size();
+}
+
+} // namespace
+
+void registrarRotasEvolution(httplib::Server& http, const std::string& chave, QuadroMensagens& quadro) {
+    http.Get("/", [](const httplib::Request&, httplib::Response& res) {
+        responder(res, 200,
+                  {{"status", 200}, {"message", "Welcome to the Evolution API, it is working!"}, {"version", "2.3.6"}});
+    });
+
+    http.Post(R"(/message/sendText/([^/]+))", [chave, &quadro](const httplib::Request& req, httplib::Response& res) {
+        if (!autorizado(req, res, chave))
+            return;
+        const auto corpo = lerCorpo(req, res, {{"number", false}, {"text", false}});
+        if (!corpo)
+            return;
+        quadro.anunciar(kGateway, texto(*corpo, "number"), texto(*corpo, "text"));
+        responderEnviada(res, (*corpo)["number"], {{"conversation", (*corpo)["text"]}});
+    });
+
+    http.Post(R"(/message/sendMedia/([^/]+))", [chave, &quadro](const httplib::Request& req, httplib::Response& res) {
+        if (!autorizado(req, res, chave))
+            return;
+        const auto corpo = lerCorpo(req, res, {{"number", false}, {"mediatype", false}, {"media", false}});
+        if (!corpo)
+            return;
+        const qint64 tamanho = tamanhoMidia((*corpo)["media"]);
+        if (tamanho < 0)
+            return responderErro(res, 400, "Bad Request", Json::array({"media must be a url or base64"}));
+        quadro.anunciar(kGateway, texto(*corpo, "number"), texto(*corpo, "caption"), texto(*corpo, "fileName"),
+                        tamanho);
+        const std::string tipo = (*corpo)["mediatype"];
+        responderEnviada(res, (*corpo)["number"],
+                         {{tipo + "Message",
+                           {{"caption", corpo->value("caption", "")}, {"fileName", corpo->value("fileName", "")}}}});
+    });
+
+    http.Post(R"(/message/sendWhatsAppAudio/([^/]+))",
+              [chave, &quadro](const httplib::Request& req, httplib::Response& res) {
+                  if (!autorizado(req, res, chave))
+                      return;
+                  const auto corpo = lerCorpo(req, res, {{"number", false}, {"audio", false}});
+                  if (!corpo)
+                      return;
+                  const qint64 tamanho = tamanhoMidia((*corpo)["audio"]);
+                  if (tamanho < 0)
+                      return responderErro(res, 400, "Bad Request", Json::array({"media must be a url or base64"}));
+                  quadro.anunciar(kGateway, texto(*corpo, "number"), {}, QStringLiteral("audio"), tamanho);
+                  responderEnviada(res, (*corpo)["number"], {{"audioMessage", {{"ptt", true}}}});
+              });
+
+    http.Post(R"(/chat/whatsappNumbers/([^/]+))", [chave](const httplib::Request& req, httplib::Response& res) {
+        if (!autorizado(req, res, chave))
+            return;
+        const auto corpo = lerCorpo(req, res, {{"numbers", true}});
+        if (!corpo)
+            return;
+        // Every number exists here: the sandbox has no phone book to disagree with.
+        Json resposta = Json::array();
+        for (const auto& n : (*corpo)["numbers"]) {
+            const std::string numero = n.is_string() ? n.get<std::string>() : n.dump();
+            resposta.push_back({{"jid", jid(numero)}, {"exists", true}, {"number", numero}, {"name", ""}});
+        }
+        responder(res, 200, resposta);
+    });
+}
+
+} // namespace talvora::sandbox
