@@ -11,6 +11,7 @@ struct TContato {
     QString fone; // number or address of the contact
     QString Nome;
     QString foto; // address of the profile picture
+    bool operator==(const TContato&) const = default;
 };
 
 struct TGrupo {
@@ -24,11 +25,13 @@ struct TGrupo {
     QString DescId;
     bool Restrict = false;
     bool Announce = false;
+    bool operator==(const TGrupo&) const = default;
 };
 
 struct TGrupoMembro {
     QString ID;
     bool Admin = false;
+    bool operator==(const TGrupoMembro&) const = default;
 };
 
 struct TEtiqueta {
@@ -36,12 +39,14 @@ struct TEtiqueta {
     QString Name;
     QString Color;
     QString PredefinedId;
+    bool operator==(const TEtiqueta&) const = default;
 };
 
 struct TFotoPerfilResponse {
     QString WUID;
     QString ProfilePictureURL;
     QString Filepath; // where the picture was saved, or empty
+    bool operator==(const TFotoPerfilResponse&) const = default;
 };
 
 using TContatos = QList<TContato>;

@@ -10,6 +10,7 @@ namespace talvora {
 struct TInstanceStatus {
     QString InstanceName;
     QString State;
+    bool operator==(const TInstanceStatus&) const = default;
 };
 
 struct TInstanceResponse {
@@ -17,6 +18,7 @@ struct TInstanceResponse {
     QString Status;
     QString ApiKey;
     QString InstanceId;
+    bool operator==(const TInstanceResponse&) const = default;
 };
 
 struct TInstanceSettings {
@@ -29,12 +31,14 @@ struct TInstanceSettings {
     bool SyncFullHistory = false;
     QString CreatedAt;
     QString UpdatedAt;
+    bool operator==(const TInstanceSettings&) const = default;
 };
 
 struct TInstanceCount {
     qint32 MessageCount = 0;
     qint32 ContactCount = 0;
     qint32 ChatCount = 0;
+    bool operator==(const TInstanceCount&) const = default;
 };
 
 struct TInstanceDetail {
@@ -56,6 +60,7 @@ struct TInstanceDetail {
     QString DisconnectionObject;
     TInstanceSettings Settings;
     TInstanceCount Count;
+    bool operator==(const TInstanceDetail&) const = default;
 };
 
 using TInstances = QList<TInstanceDetail>;
