@@ -1,12 +1,20 @@
 #include "db/CadeiaOdbc.h"
 
+#include "comum/Erro.h"
 #include "db/Citacao.h"
 
 namespace talvora {
 namespace {
 
-QString entreChaves(const QString& valor) {
-    return citar(valor, QLatin1Char('{'), QLatin1Char('}'));
+// ODBC braces a value and doubles a '}' inside it. FreeTDS does not: it ends a braced value at the first "};"
+// and keeps "}}" as two braces, so for it the value goes in as it is, and one holding "};" cannot go at all.
+QString entreChaves(const QString& valor, bool freeTds) {
+    if (!freeTds)
+        return citar(valor, QLatin1Char('{'), QLatin1Char('}'));
+    if (valor.contains(QLatin1String("};")))
+        throw Erro(QStringLiteral("The FreeTDS driver cannot take a connection value holding \"};\" "
+                                  "(server, database, user or password)"));
+    return QLatin1Char('{') + valor + QLatin1Char('}');
 }
 
 } // namespace
@@ -16,11 +24,13 @@ bool usaFreeTds(const ConfigConexao& config) {
 }
 
 QString cadeiaConexaoOdbc(const ConfigConexao& config) {
+    const bool freeTds = usaFreeTds(config);
     QString cadeia = QStringLiteral("DRIVER=%1;SERVER=%2;DATABASE=%3;UID=%4;PWD=%5;")
-                         .arg(entreChaves(config.driverOdbc), entreChaves(config.servidor),
-                              entreChaves(config.bancoPadrao), entreChaves(config.usuario), entreChaves(config.senha));
+                         .arg(entreChaves(config.driverOdbc, freeTds), entreChaves(config.servidor, freeTds),
+                              entreChaves(config.bancoPadrao, freeTds), entreChaves(config.usuario, freeTds),
+                              entreChaves(config.senha, freeTds));
     // Without these FreeTDS speaks an old protocol and garbles every accented text.
-    if (usaFreeTds(config))
+    if (freeTds)
         cadeia += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
     return cadeia;
 }

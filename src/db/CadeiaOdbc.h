@@ -6,9 +6,10 @@
 
 namespace talvora {
 
-// The driver connection string of a SQL Server connection. Every value is braced ('}' doubled) because a
-// password may hold ';' or '}', and Qt would append PWD unbraced. The server goes through as the operator
-// wrote it: both drivers understand "host", "host,port" and "host\instance".
+// The driver connection string of a SQL Server connection. Every value is braced, because a password may hold
+// ';' or '}' and Qt would append PWD unbraced; the brace rules follow the driver. The server goes through as
+// the operator wrote it: both drivers understand "host", "host,port" and "host\instance". Throws Erro for a
+// value the driver cannot take.
 QString cadeiaConexaoOdbc(const ConfigConexao& config);
 
 // Connect options: a finite login time-out and ODBC 3 behaviour; without them a silent server hangs the open.

@@ -91,14 +91,19 @@ void reconstruirComColuna(Conexao& conexao, const QString& banco, const QString&
                           const QString& definicaoColuna) {
     const Tabela t = lerTabela(conexao, banco, tabela);
     conexao.executar(QStringLiteral("SAVEPOINT reconstrucao"));
+    // A view over the table would stop the rename while the old table is gone; the legacy rename rules do
+    // not check the rest of the schema, and the view finds the table again under its own name.
+    conexao.executar(QStringLiteral("PRAGMA legacy_alter_table = ON"));
     try {
         reconstruir(conexao, banco, t, definicaoColuna);
     } catch (const Erro&) {
         conexao.executar(QStringLiteral("ROLLBACK TO reconstrucao"));
         conexao.executar(QStringLiteral("RELEASE reconstrucao"));
+        conexao.executar(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
         throw;
     }
     conexao.executar(QStringLiteral("RELEASE reconstrucao"));
+    conexao.executar(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
 }
 
 } // namespace talvora

@@ -39,8 +39,8 @@ TEST_F(ConexaoEmbutidaTest, CollationComparesLikeSqlServer) {
         const char* a;
         const char* b;
         bool iguais;
-    } casos[] = {{"Erro 0", "ERRO 0", true},  {"M7Mov2", "m7mov2  ", true}, {" x", "x", false},
-                 {"ação", "acao", false},     {"AÇÃO", "ação", true},       {"Erro 0", "Erro 00", false}};
+    } casos[] = {{"Erro 0", "ERRO 0", true}, {"M7Mov2", "m7mov2  ", true}, {" x", "x", false},
+                 {"ação", "acao", false},    {"AÇÃO", "ação", true},       {"Erro 0", "Erro 00", false}};
     for (const auto& c : casos) {
         QSqlQuery q = conexao.executar(QStringLiteral("Select :a = :b COLLATE SQLSERVER"),
                                        {{"a", QString::fromUtf8(c.a)}, {"b", QString::fromUtf8(c.b)}});

@@ -1,0 +1,67 @@
+#include "db/TravaServico.h"
+
+#include "comum/Erro.h"
+
+#include <QDir>
+
+namespace talvora {
+
+TravaServico::~TravaServico() {
+    if (arquivo_)
+        arquivo_->unlock();
+}
+
+QString TravaServico::arquivoTrava(const ConfigConexao& config) {
+    return QDir(config.pastaDados).absoluteFilePath(QStringLiteral("QN_Whatsapp_Fila.lock"));
+}
+
+void TravaServico::adquirir() {
+    if (!conexao_.embutido()) {
+        if (!adquirirSqlServer())
+            throw Erro(QStringLiteral("Another service already dispatches the queue of this server (application "
+                                      "lock 'Voduda_Talvora.QN_Whatsapp_Fila' in QN_Principal)"));
+        return;
+    }
+    if (arquivo_ && arquivo_->isLocked())
+        return;
+    const QString caminho = arquivoTrava(conexao_.config());
+    auto arquivo = std::make_unique<QLockFile>(caminho);
+    // Held for the life of the process: never stale by age, only when its holder is gone.
+    arquivo->setStaleLockTime(0);
+    if (arquivo->tryLock(0)) {
+        arquivo_ = std::move(arquivo);
+        return;
+    }
+    if (arquivo->error() != QLockFile::LockFailedError)
+        throw Erro(QStringLiteral("Cannot create the lock file %1").arg(caminho));
+    qint64 pid = 0;
+    QString maquina, programa;
+    arquivo->getLockInfo(&pid, &maquina, &programa);
+    throw Erro(QStringLiteral("Another service already dispatches the queue of %1 (process %2 on %3, lock file %4)")
+                   .arg(conexao_.config().pastaDados)
+                   .arg(pid)
+                   .arg(maquina, caminho));
+}
+
+bool TravaServico::manter() {
+    if (conexao_.embutido())
+        return arquivo_ && arquivo_->isLocked();
+    if (aberturaTravada_ == conexao_.aberturas())
+        return true;
+    return adquirirSqlServer();
+}
+
+bool TravaServico::adquirirSqlServer() {
+    // sp_getapplock answers 0 or 1 when granted, -1 when another session holds the lock (no wait).
+    QSqlQuery q = conexao_.executar(
+        QStringLiteral("SET NOCOUNT ON; Declare @Resultado int; "
+                       "Exec @Resultado = QN_Principal..sp_getapplock @Resource = 'Voduda_Talvora.QN_Whatsapp_Fila', "
+                       "@LockMode = 'Exclusive', @LockOwner = 'Session', @LockTimeout = 0; "
+                       "Select @Resultado Resultado"));
+    const bool concedida = q.next() && q.value(0).toInt() >= 0;
+    if (concedida)
+        aberturaTravada_ = conexao_.aberturas();
+    return concedida;
+}
+
+} // namespace talvora

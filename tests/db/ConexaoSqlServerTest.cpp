@@ -1,0 +1,82 @@
+#include "ServidorTdsFalso.h"
+
+#include "comum/Erro.h"
+#include "db/Conexao.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+using namespace talvora;
+
+namespace {
+
+QStringList avisosQt;
+void anotarAviso(QtMsgType, const QMessageLogContext&, const QString& texto) {
+    avisosQt << texto;
+}
+
+// No SQL Server here: the real ODBC driver (FreeTDS through Qt) logs in to a loopback peer that records the
+// login, which shows what our connection string and options make of the server form, the password and the
+// protocol version.
+TEST(ConexaoSqlServer, FreeTdsLogsInWithWhatTheSettingsSay) {
+    teste::ServidorTdsFalso servidor;
+    ConfigConexao config;
+    config.backend = Backend::SqlServer;
+    config.servidor = QStringLiteral("127.0.0.1,%1").arg(servidor.porta());
+    config.usuario = QStringLiteral("sa");
+    config.senha = QStringLiteral("p;a}ss{w=1 ");
+    config.timeoutLoginSegundos = 5;
+    Conexao conexao(config);
+
+    avisosQt.clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(&anotarAviso);
+    EXPECT_THROW(conexao.abrir(), Erro) << "the peer hangs up after the login";
+    qInstallMessageHandler(anterior);
+
+    const teste::ServidorTdsFalso::Login login = servidor.login();
+    ASSERT_TRUE(login.recebido) << "FreeTDS did not reach the server given as host,port";
+    EXPECT_EQ(login.versaoTds, 0x74000004u) << "TDS 7.4";
+    EXPECT_EQ(login.usuario, QStringLiteral("sa"));
+    EXPECT_EQ(login.senha, config.senha);
+    EXPECT_EQ(login.banco, QStringLiteral("M7_Real"));
+    EXPECT_EQ(avisosQt.filter(QStringLiteral("Unknown connection attribute")), QStringList());
+    EXPECT_FALSE(conexao.conectado());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ConexaoSqlServer, AValueFreeTdsWouldCutIsRefusedBeforeConnecting) {
+    ConfigConexao config;
+    config.backend = Backend::SqlServer;
+    config.servidor = QStringLiteral("127.0.0.1,1");
+    config.senha = QStringLiteral("abc};def");
+    Conexao conexao(config);
+    try {
+        conexao.abrir();
+        FAIL() << "opened";
+    } catch (const Erro& e) {
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("\"};\""))) << e.what();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ConexaoSqlServer, ASilentServerFailsTheOpenWithinTheLoginTimeOut) {
+    teste::ServidorTdsFalso servidor(true);
+    ConfigConexao config;
+    config.backend = Backend::SqlServer;
+    config.servidor = QStringLiteral("127.0.0.1,%1").arg(servidor.porta());
+    config.timeoutLoginSegundos = 2;
+    Conexao conexao(config);
+    QElapsedTimer relogio;
+    relogio.start();
+    EXPECT_THROW(conexao.abrir(), Erro);
+    EXPECT_LT(relogio.elapsed(), 6000);
+}
+
+} // namespace

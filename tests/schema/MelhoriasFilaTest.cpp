@@ -1,0 +1,127 @@
+#include "RastreioSql.h"
+
+#include "db/FuncoesSqlite.h"
+#include "schema/TGerenciar_Tabelas.h"
+#include "support/InstalacaoTemporaria.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace talvora;
+
+namespace {
+
+// The queue's two selections, with the conditions as the dispatcher and the interpreter write them.
+const char* const kDevidas =
+    "Select Ordem From QN_Principal.QN_Whatsapp_Fila  WHERE 1 = 1 and Data_Agendado < GetDate()  and (Data_Enviado "
+    "Is Null or Data_Enviado = '')  and (Erro Is Null or Erro = '') and Prioridade >= 0  Order by Prioridade Asc, "
+    "Data_Agendado Asc";
+const char* const kAguardando =
+    "Select Ordem From QN_Principal.QN_Whatsapp_Fila Where Interpretar = 1 and (Rotina_Origem Is Null or "
+    "Rotina_Origem = '' or Rotina_Origem = 'base64') and Data_Agendado Is Null and Data_Enviado Is Null "
+    "Order By Prioridade, Data_Solicitacao";
+
+QStringList ordens(Conexao& conexao, const char* sql) {
+    QSqlQuery q = conexao.executar(QLatin1String(sql));
+    QStringList lista;
+    while (q.next())
+        lista << q.value(0).toString();
+    return lista;
+}
+
+// Runs a selection on the raw handle, reads its first row, and tells how many virtual-machine steps that took:
+// a count of the work done that does not depend on the machine's speed.
+int passosAtePrimeiraLinha(Conexao& conexao, const char* sql) {
+    sqlite3_stmt* comando = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(handleSqlite(conexao.banco()), sql, -1, &comando, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_step(comando), SQLITE_ROW);
+    const int passos = sqlite3_stmt_status(comando, SQLITE_STMTSTATUS_VM_STEP, 0);
+    sqlite3_finalize(comando);
+    return passos;
+}
+
+TEST(IndicesFila, SelectionsKeepTheirResultsWithThePartialIndexes) {
+    teste::InstalacaoTemporaria inst;
+    inst.relogio.definir(QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
+    // Ordem: 1 due, 2 sent, 3 "sent" as empty text (still due), 4 failed, 5 empty error (due), 6 negative
+    // priority, 7 due exactly now (not yet), 8 priority 0 (first), 9 received and waiting, 10 received base64,
+    // 11 received already scheduled, 12 disregarded.
+    for (const char* valores : {
+             "(1, '2026-12-14 11:00:00.000', Null, Null, 1, 0, Null)",
+             "(2, '2026-12-14 10:00:00.000', '2026-12-14 10:00:05.000', Null, 1, 0, Null)",
+             "(3, '2026-12-14 10:30:00.000', '', Null, 1, 0, Null)",
+             "(4, '2026-12-14 09:00:00.000', Null, 'Erro ', 1, 0, Null)",
+             "(5, '2026-12-14 11:30:00.000', Null, '', 1, 0, Null)",
+             "(6, '2026-12-14 08:00:00.000', Null, Null, -1, 0, Null)",
+             "(7, '2026-12-14 12:00:00.000', Null, Null, 1, 0, Null)",
+             "(8, '2026-12-14 11:59:00.000', Null, Null, 0, 0, Null)",
+             "(9, Null, Null, Null, 1, 1, Null)",
+             "(10, Null, Null, Null, 0, 1, 'base64')",
+             "(11, '2026-12-14 07:00:00.000', Null, Null, 2, 1, Null)",
+             "(12, Null, Null, Null, 1, 1, '-1')",
+         })
+        inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Fila (Ordem, Data_Agendado, "
+                                             "Data_Enviado, Erro, Prioridade, Interpretar, Rotina_Origem) Values ") +
+                              QLatin1String(valores));
+    EXPECT_EQ(ordens(inst.conexao, kDevidas), QStringList({"8", "3", "1", "5", "11"}));
+    EXPECT_EQ(ordens(inst.conexao, kAguardando), QStringList({"10", "9"}));
+}
+
+TEST(IndicesFila, TheFirstDueRowIsFoundWithoutReadingTheQueue) {
+    teste::InstalacaoTemporaria inst;
+    // 200 000 rows: almost all sent, some failed, some due later; the due rows are the last ones.
+    inst.conexao.executar(QStringLiteral(
+        "With Recursive N(I) As (Select 1 Union All Select I + 1 From N Where I < 200000) "
+        "Insert Into QN_Principal.QN_Whatsapp_Fila (Data_Agendado, Data_Enviado, Erro, Prioridade, Interpretar, "
+        "Data_Solicitacao) Select "
+        "Case When I % 50 = 1 Then '2027-01-01 00:00:00.000' Else '2026-12-01 00:00:00.000' End, "
+        "Case When I > 199990 Or I % 100 = 0 Or I % 50 = 1 Then Null Else '2026-12-01 00:00:05.000' End, "
+        "Case When I % 100 = 0 Then 'Erro ' End, 1, 0, '2026-12-01 00:00:00.000' From N"));
+    inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Fila (Data_Agendado, Interpretar) "
+                                         "Values (Null, 1)"));
+    EXPECT_LT(passosAtePrimeiraLinha(inst.conexao, kDevidas), 1000) << "the due rows are read through the sent ones";
+    EXPECT_LT(passosAtePrimeiraLinha(inst.conexao, kAguardando), 1000);
+}
+
+TEST(IndicesFila, WaitForTheInstallationsErrorColumnThenAreMadeOnce) {
+    QTemporaryDir pasta;
+    teste::RelogioFixo relogio;
+    Conexao conexao(ConfigConexao::embutida(pasta.path()), &relogio);
+    conexao.abrir();
+    const auto indices = [&] {
+        QSqlQuery q = conexao.executar(
+            QStringLiteral("Select group_concat(name, ',') From (Select name From QN_Principal.sqlite_master Where "
+                           "type = 'index' And name Like 'IX_%' Order By name)"));
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    const auto carimbo = [&] {
+        QSqlQuery q = conexao.executar(QStringLiteral(
+            "Select Count(*) From QN_Principal.QN_Atualizacoes_Tabelas Where Tabela = 'QN_Whatsapp_Fila.Indices'"));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+
+    TGerenciar_Tabelas(conexao).Tabelas();
+    EXPECT_EQ(indices(), QString());
+    EXPECT_EQ(carimbo(), 0);
+
+    conexao.executar(QStringLiteral("Alter Table QN_Principal.QN_Whatsapp_Fila Add Column Erro Text"));
+    TGerenciar_Tabelas(conexao).Tabelas();
+    EXPECT_EQ(indices(), QStringLiteral("IX_QN_Whatsapp_Fila_Devidas,IX_QN_Whatsapp_Fila_Validar"));
+    EXPECT_EQ(carimbo(), 1);
+
+    teste::RastreioSql rastreio(conexao);
+    TGerenciar_Tabelas(conexao).Tabelas();
+    EXPECT_EQ(rastreio.escritas(), QStringList());
+}
+
+TEST(ErroLog, TheLogKeepsTheWholeErrorText) {
+    teste::InstalacaoTemporaria inst;
+    const QString erro = QStringLiteral("Erro na função: 'RemoverDaFila_Erro'") + QString(400, QLatin1Char('x'));
+    inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Log (ID_Sessao, Mensagem, Erro) "
+                                         "Values (:pID_Sessao, :pMensagem, :pErro)"),
+                          {{"pID_Sessao", QString()}, {"pMensagem", QString()}, {"pErro", erro}});
+    EXPECT_EQ(inst.valor(QStringLiteral("Select Erro From QN_Principal.QN_Whatsapp_Log")).toString(), erro);
+}
+
+} // namespace
