@@ -41,6 +41,14 @@ const Json& membro(const Json& obj, const char* nome) {
     return *m;
 }
 
+QString textoObrigatorio(const Json& obj, const char* nome) {
+    const Json& m = membro(obj, nome);
+    if (!m.is_string())
+        throw Erro(QStringLiteral("Resposta JSON inesperada: \"%1\" não é um texto, recebido %2")
+                       .arg(QString::fromUtf8(nome), nomeTipo(m)));
+    return texto(m);
+}
+
 const Json* membroOpcional(const Json& obj, const char* nome) {
     const auto it = obj.find(nome);
     return it == obj.end() ? nullptr : &*it;

@@ -21,6 +21,8 @@ const Json& lista(const Json& valor);
 
 // A member that must be there; an Erro naming it when it is missing. `obj` must be an object.
 const Json& membro(const Json& obj, const char* nome);
+// A member that must be there and be a JSON string: its content.
+QString textoObrigatorio(const Json& obj, const char* nome);
 // The member, or nullptr when it is missing.
 const Json* membroOpcional(const Json& obj, const char* nome);
 

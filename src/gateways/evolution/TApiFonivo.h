@@ -4,10 +4,17 @@
 #include "gateways/evolution/RegistrosContatos.h"
 #include "gateways/evolution/RegistrosInstancia.h"
 #include "gateways/evolution/TVersionOption.h"
+// Rich messages, instance management, contacts, groups and labels
+#include "gateways/evolution/LeituraJson.h"
+#include "gateways/evolution/TButtonTipo.h"
+#include "gateways/evolution/TarefasSegundoPlano.h"
 #include "http/OpcoesHttp.h"
 
 #include <QObject>
 #include <QString>
+#include <optional>
+
+class QImage;
 
 namespace talvora {
 
@@ -128,6 +135,81 @@ private:
     QString FNomeTypeBot;
     QString FMensagemNaoReconhecida;
     OpcoesHttp FOpcoes;
+
+    // ---- Rich messages, instance management, contacts, groups and labels ----
+public:
+    // Base address of the Typebot viewer that ChamarFluxoTypebot sends (an installation setting; none built in).
+    const QString& UrlVisualizadorTypebot() const { return FUrlVisualizadorTypebot; }
+    void setUrlVisualizadorTypebot(const QString& valor) { FUrlVisualizadorTypebot = valor; }
+
+    // Rich messages: blocking; failures of the server or the network reach the caller.
+    QString EnviarLocalizacao(const QString& NumeroTelefone, const QString& Nome, const QString& Endereco,
+                              double Latitude, double Longitude) const;
+    // `Contatos` (contact cards in the form the generation expects) becomes part of the body. An unknown
+    // generation has no address for it: the call fails.
+    QString EnviarContato(const QString& NumeroTelefone, Json Contatos) const;
+    void EnviarBotao(const QString& NumeroDestinatario, const QString& TituloBotao, const QString& DescricaoBotao,
+                     const QString& thumburl, const QString& RodapeBotao, const QList<TButtonTipo>& Botoes) const;
+    // True only when the server answers 201.
+    bool EnviarLista(const QString& NumeroTelefone, const QString& Titulo, const QString& Descricao,
+                     const QString& TextoBotao, const QString& TextoRodape, Json Secoes) const;
+    // A text that notifies every member of the group; `ErroMsg` stays empty (failures are raised).
+    bool SendMessageGhostMentionToGroup(const QString& GroupID, const QString& MessageText, QString& ErroMsg) const;
+    // Generation 2 only: the call id, or empty.
+    QString FazerLigacao(const QString& NumeroTelefone, int Duracao) const;
+    // The server's answer as received.
+    QString ChamarFluxoTypebot(const QString& RemoteJid, const QString& TypebotName,
+                               const QList<std::pair<QString, QString>>& Variaveis, bool StartSession) const;
+
+    // Instance management. Creating, settings, listing, details, delete, log out and restart send `GlobalAPI`;
+    // the state, the QR code and the version send `ChaveApi`. Events are raised on the calling thread, but for
+    // OnObterQrCode.
+    bool CriarInstancia(QString& ErrorMsg);
+    bool AlterarPropriedadesInstancia(bool rejeitarLigacao, bool ignorarGrupos, bool sempreOnline, bool lerMensagens,
+                                      bool lerStatus, const QString& mensagemRejeitaLigacao, QString& ErrorMsg) const;
+    void obterInstancias();
+    void obterDadosInstancia();
+    TInstanceStatus StatusInstancia();
+    // Asynchronous: OnObterQrCode is raised on the background thread.
+    void ObterQrCode();
+    bool DeletarInstancia(const QString& nomeInstancia) const;
+    bool DeslogarInstancia() const;
+    bool ReiniciarInstancia() const;
+    // Also sets VersionAPI from the answer.
+    QString ObterVersaoServidor();
+
+    // Contacts, groups, labels and checks. Out error texts are cleared first and filled only on failure.
+    // A new array of the server's answers, or nothing on failure.
+    std::optional<Json> ExistWhats(const QString& Numeros, QString& ErroMsg) const;
+    void ObterContatos();
+    TContato ObterDadosContato(const QString& ContactID, QString& ErroMsg) const;
+    // Asynchronous: OnObterFotoPerfil is raised on the component's thread.
+    void ObterFotoPerfil(const QString& Numero, bool SalvarNoDisco);
+    // Asynchronous: OnObterGrupos is raised on the background thread.
+    void ObterGrupos();
+    TGrupoMembros ObterMembrosGrupo(const QString& GroupJid, QString& ErroMsg) const;
+    // Asynchronous: OnObterEtiquetas is raised on the component's thread.
+    void ObterEtiquetas();
+    bool AdicionarEtiquetaAoContato(const QString& NumeroContato, const QString& LabelID) const;
+    bool RemoverEtiquetaAoContato(const QString& NumeroContato, const QString& LabelID) const;
+    QString StatusDaMensagem(const QString& idMensagem, const QString& NumeroContato) const;
+    // A JPEG picture from a web address; "Erro ao baixar a imagem: " and the cause on failure.
+    void CarregarImagemDaUrl(const QString& AURL, QImage& AImage) const;
+    // A PNG picture from base64 text, with or without its data-URI prefix.
+    static void LoadBase64ToImage(const QString& Base64, QImage& Image);
+
+protected:
+    bool ManipularEtiquetaDoContato(const QString& NumeroContato, const QString& LabelID, const QString& acao) const;
+    // Saves the picture as "foto_perfil/<number>.jpg" beside the program and returns its path.
+    static QString SaveImageFromURLToDisk(const QString& ImageURL, const QString& NumeroContato,
+                                          const OpcoesHttp& opcoes);
+
+private:
+    Json corpoCriacaoInstancia() const;
+
+    QString FUrlVisualizadorTypebot;
+    // Last member, so destroyed first: running background queries stop and end before anything else goes.
+    TarefasSegundoPlano FTarefas;
 };
 
 } // namespace talvora
