@@ -34,6 +34,8 @@ QString selecaoAgendar(const Conexao& conexao, const QString& rotina) {
 }
 
 QString selecaoVendas(const Conexao& conexao, bool comRelatorio) {
+    // Sales dated ahead of the server's clock wait for their time: the watermark follows the sales read, and
+    // one post-dated sale would otherwise carry it past every sale posted before that date.
     const QString colunas = QStringLiteral(" Select A.Ordem_Filial, A.ID, A.Mensagem, %1"
                                            " Ct.Telefone, C.Nome, M.Ordem Ordem_Registro, M.Data_Efetivado_Financeiro ")
                                 .arg(comRelatorio ? QStringLiteral("A.ID_Relatorio,") : QString());
@@ -45,7 +47,8 @@ QString selecaoVendas(const Conexao& conexao, bool comRelatorio) {
                               " Inner Join M7_Real..Cli_For C On C.Ordem = M.Ordem_Cli_For "
                               " Inner Join M7_Real..Cli_For_Contatos Ct "
                               "   On Ct.Ordem_Cli_For = C.Ordem and Upper(Ct.Nome) = 'WHATSAPP' "
-                              " Where A.Modo = 1 and M.Data_Efetivado_Financeiro > :Data_Hora "),
+                              " Where A.Modo = 1 and M.Data_Efetivado_Financeiro > :Data_Hora "
+                              "   and M.Data_Efetivado_Financeiro <= GetDate() "),
                // julianday: a date the ERP wrote without milliseconds or with a 'T' still compares as a date.
                QStringLiteral(" From QN_Principal.QN_Whatsapp_Auto_Agendar_M7Mov A "
                               " Inner Join M7_Real.Movimento M "
@@ -53,7 +56,8 @@ QString selecaoVendas(const Conexao& conexao, bool comRelatorio) {
                               " Inner Join M7_Real.Cli_For C On C.Ordem = M.Ordem_Cli_For "
                               " Inner Join M7_Real.Cli_For_Contatos Ct "
                               "   On Ct.Ordem_Cli_For = C.Ordem and Ct.Nome = 'WHATSAPP' COLLATE SQLSERVER "
-                              " Where A.Modo = 1 and julianday(M.Data_Efetivado_Financeiro) > julianday(:Data_Hora) "));
+                              " Where A.Modo = 1 and julianday(M.Data_Efetivado_Financeiro) > julianday(:Data_Hora) "
+                              "   and julianday(M.Data_Efetivado_Financeiro) <= julianday(GetDate()) "));
 }
 
 QString atualizacaoMarca(const Conexao& conexao, const QString& rotina, const QDateTime& marca) {
