@@ -1,0 +1,90 @@
+#include "app/Configuracao.h"
+
+#include "comum/Erro.h"
+#include "comum/IniArquivo.h"
+#include "platform/CaminhosPadrao.h"
+
+namespace talvora {
+namespace {
+
+class Leitor {
+public:
+    explicit Leitor(const IniArquivo& ini) : ini_(ini) {}
+    void texto(const char* secao, const char* chave, QString& destino) const {
+        if (ini_.contem(QLatin1String(secao), QLatin1String(chave)))
+            destino = ini_.valor(QLatin1String(secao), QLatin1String(chave));
+    }
+    void inteiro(const char* secao, const char* chave, int& destino, int minimo) const {
+        QString t;
+        texto(secao, chave, t);
+        if (t.isEmpty())
+            return;
+        bool ok = false;
+        const int v = t.toInt(&ok);
+        if (!ok || v < minimo)
+            throw Erro(QStringLiteral("Configuração inválida: [%1] %2=%3 (esperado um número inteiro a partir de %4)")
+                           .arg(QLatin1String(secao), QLatin1String(chave), t)
+                           .arg(minimo));
+        destino = v;
+    }
+
+private:
+    const IniArquivo& ini_;
+};
+
+} // namespace
+
+Configuracao Configuracao::ler(const QString& arquivo) {
+    Configuracao c;
+    c.arquivo = arquivo;
+    c.pastaDados = CaminhosPadrao::pastaDados();
+    c.arquivoRedes = CaminhosPadrao::arquivoRedes();
+    c.arquivoUltimaConexao = CaminhosPadrao::arquivoUltimaConexao();
+
+    const IniArquivo ini = IniArquivo::ler(arquivo);
+    const Leitor l(ini);
+    l.texto("Servico", "ChaveCrypt", c.chaveCrypt);
+    l.texto("Servico", "EnderecoTesteInternet", c.enderecoTesteInternet);
+    l.texto("Servico", "FiltrarID", c.filtrarId);
+    l.texto("Servico", "FoneTeste", c.foneTeste);
+    l.texto("Servico", "UrlTypeBot", c.urlTypeBot);
+    l.inteiro("Servico", "IntervaloFilaMs", c.intervaloFilaMs, 100);
+    l.inteiro("Servico", "IntervaloInternetMs", c.intervaloInternetMs, 100);
+    l.inteiro("Servico", "IntervaloInterpretarMs", c.intervaloInterpretarMs, 100);
+    l.inteiro("Servico", "IntervaloAgendadoresMs", c.intervaloAgendadoresMs, 100);
+    l.inteiro("Servico", "PausaFixaSegundos", c.pausaFixaSegundos, 0);
+
+    QString backend;
+    l.texto("Banco", "Backend", backend);
+    if (backend.compare(QLatin1String("sqlserver"), Qt::CaseInsensitive) == 0)
+        c.backend = Backend::SqlServer;
+    else if (!backend.isEmpty() && backend.compare(QLatin1String("embutido"), Qt::CaseInsensitive) != 0)
+        throw Erro(QStringLiteral("Configuração inválida: [Banco] Backend=%1 (use embutido ou sqlserver)").arg(backend));
+    l.texto("Banco", "PastaDados", c.pastaDados);
+    l.texto("Banco", "DriverOdbc", c.driverOdbc);
+    l.texto("Banco", "ServidorPadrao", c.servidorPadrao);
+    l.texto("Banco", "UsuarioPadrao", c.usuarioPadrao);
+    l.inteiro("Banco", "TimeoutLoginSegundos", c.timeoutLoginSegundos, 1);
+    l.inteiro("Banco", "DeslocamentoSenha", c.deslocamentoSenha, 0);
+    l.texto("Banco", "ArquivoRedes", c.arquivoRedes);
+    l.texto("Banco", "ArquivoUltimaConexao", c.arquivoUltimaConexao);
+    l.texto("Banco", "ArquivoChave", c.arquivoChave);
+
+    l.inteiro("Http", "TimeoutConexaoMs", c.http.timeoutConexaoMs, 1);
+    l.inteiro("Http", "TimeoutTotalMs", c.http.timeoutTotalMs, 1);
+    l.texto("Http", "ArquivoCA", c.http.arquivoCA);
+    return c;
+}
+
+ConfigConexao Configuracao::configConexao() const {
+    ConfigConexao cc;
+    cc.backend = backend;
+    cc.pastaDados = pastaDados;
+    cc.driverOdbc = driverOdbc;
+    cc.servidor = servidorPadrao;
+    cc.usuario = usuarioPadrao;
+    cc.timeoutLoginSegundos = timeoutLoginSegundos;
+    return cc;
+}
+
+} // namespace talvora

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "db/ConfigConexao.h"
+#include "http/OpcoesHttp.h"
+
+#include <QString>
+
+namespace talvora {
+
+// The installation settings (one INI file). Every key is optional; the defaults are the documented values.
+//
+//   [Servico]  ChaveCrypt, EnderecoTesteInternet, FiltrarID, FoneTeste, UrlTypeBot,
+//              IntervaloFilaMs, IntervaloInternetMs, IntervaloInterpretarMs, IntervaloAgendadoresMs,
+//              PausaFixaSegundos
+//   [Banco]    Backend (embutido | sqlserver), PastaDados, DriverOdbc, ServidorPadrao, UsuarioPadrao,
+//              TimeoutLoginSegundos, DeslocamentoSenha, ArquivoRedes, ArquivoUltimaConexao, ArquivoChave
+//   [Http]     TimeoutConexaoMs, TimeoutTotalMs, ArquivoCA
+struct Configuracao {
+    QString arquivo;  // where it was read from
+
+    QString chaveCrypt;
+    QString enderecoTesteInternet = QStringLiteral("www.google.com");
+    QString filtrarId;
+    QString foneTeste;
+    QString urlTypeBot;
+    int intervaloFilaMs = 10000;
+    int intervaloInternetMs = 5000;
+    int intervaloInterpretarMs = 10000;
+    int intervaloAgendadoresMs = 5000;
+    int pausaFixaSegundos = 15;
+
+    Backend backend = Backend::Embutido;
+    QString pastaDados;
+    QString driverOdbc = QStringLiteral("FreeTDS");
+    QString servidorPadrao;
+    QString usuarioPadrao;
+    int timeoutLoginSegundos = 15;
+    int deslocamentoSenha = 0;
+    QString arquivoRedes;
+    QString arquivoUltimaConexao;
+    QString arquivoChave;  // per-user protection key (empty: the default path)
+
+    OpcoesHttp http;
+
+    // Reads the file; a missing file gives the defaults. Throws Erro when it cannot be read or a value is
+    // not valid (the message names the key).
+    static Configuracao ler(const QString& arquivo);
+
+    // The connection settings for the embedded backend, or the defaults for SQL Server (server, user and
+    // password come from the last connection).
+    ConfigConexao configConexao() const;
+};
+
+} // namespace talvora

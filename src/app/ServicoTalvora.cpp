@@ -1,0 +1,170 @@
+#include "app/ServicoTalvora.h"
+
+#include "app/ParametrosServico.h"
+#include "app/TInternetCheckThread.h"
+#include "connection/UltimaConexao.h"
+#include "platform/VerificacaoInternet.h"
+#include "schema/TGerenciar_Tabelas.h"
+
+#include <QCoreApplication>
+
+namespace talvora {
+
+ServicoTalvora::ServicoTalvora(const Configuracao& config, Conexao& conexao, RegistroAtividade& registro,
+                               Avisos& avisos, const Relogio& relogioLocal, QObject* parent)
+    : QObject(parent), config_(config), conexao_(conexao), registro_(registro), avisos_(avisos),
+      relogioLocal_(relogioLocal), gerais_(conexao, avisos), armazem_(conexao, registro, gerais_, FiltroSessao(config.filtrarId)),
+      janela_(conexao, relogioLocal), ritmo_(conexao, armazem_), cifra_(config.chaveCrypt), trava_(conexao) {
+    apiFonivo1_.setOpcoes(config_.http);
+    apiFonivo1_.setUrlTypeBot(config_.urlTypeBot);
+    const int timeoutSonda = std::min(config_.http.timeoutConexaoMs, 5000);
+    sonda_ = [endereco = config_.enderecoTesteInternet, timeoutSonda] {
+        return internetAcessivel(endereco, timeoutSonda);
+    };
+    TimeInternet.setInterval(config_.intervaloInternetMs);
+    TimeFila1.setInterval(config_.intervaloFilaMs);
+    TimerConfiguracao.setInterval(config_.intervaloFilaMs);
+    TimeValidaInterpretar.setInterval(config_.intervaloInterpretarMs);
+    M7Mov1.setInterval(config_.intervaloAgendadoresMs);
+    M7Mov2.setInterval(config_.intervaloAgendadoresMs);
+    connect(&TimeInternet, &QTimer::timeout, this, &ServicoTalvora::TimeInternetTimer);
+    connect(&TimerConfiguracao, &QTimer::timeout, this, [this] {
+        try {
+            janela_.AutoConfiguracao();
+        } catch (const Erro& e) {
+            // The previous window settings stay in force.
+            registro_.erro(e.mensagem());
+        }
+    });
+    reconexao_.setSingleShot(true);
+    connect(&reconexao_, &QTimer::timeout, this, &ServicoTalvora::tentarConectar);
+}
+
+ServicoTalvora::~ServicoTalvora() { parar(); }
+
+void ServicoTalvora::mudarFase(Fase f) {
+    fase_ = f;
+    Q_EMIT faseAlterada(f);
+}
+
+void ServicoTalvora::FormCreate(bool reinicio) {
+    FInternetCheckThread = std::make_unique<TInternetCheckThread>(config_.enderecoTesteInternet, config_.http,
+                                                                  config_.intervaloInternetMs);
+    connect(FInternetCheckThread.get(), &TInternetCheckThread::resultado, this, &ServicoTalvora::definirInternet);
+    FInternetCheckThread->start();
+    if (!reinicio)
+        return;  // the network chooser opens the connection and then calls Abertura
+    registro_.adicionar(QStringLiteral("Reiniciada em: ") +
+                        relogioLocal_.agora().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    mudarFase(Fase::Conectando);
+    tentarConectar();
+}
+
+void ServicoTalvora::tentarConectar() {
+    if (fase_ != Fase::Conectando)
+        return;
+    if (Ler_Ultima_Conexao()) {
+        Abertura();
+        return;
+    }
+    if (conexao_.esperaReaberturaMs() > 0)
+        reconexao_.start(int(conexao_.esperaReaberturaMs()));
+}
+
+bool ServicoTalvora::Ler_Ultima_Conexao() {
+    if (!conexao_.embutido()) {
+        std::optional<UltimaConexao> ultima;
+        try {
+            ultima = UltimaConexao::ler(config_.arquivoUltimaConexao, ProtecaoDados(config_.arquivoChave));
+        } catch (const Erro& e) {
+            registro_.erro(e.mensagem());
+            return false;
+        }
+        if (!ultima) {
+            registro_.adicionar(QStringLiteral("Arquivo da última conexão não encontrado: ") +
+                                config_.arquivoUltimaConexao);
+            mudarFase(Fase::Parado);
+            return false;
+        }
+        ConfigConexao cc = conexao_.config();
+        cc.servidor = ultima->servidor;
+        cc.usuario = ultima->usuario;
+        cc.senha = ultima->senha;
+        conexao_.setConfig(cc);
+    }
+    if (conexao_.reabrirSeNecessario())
+        return true;
+    registro_.adicionar(QStringLiteral("Erro ao conectar-se: ") + conexao_.ultimaFalha());
+    return false;
+}
+
+void ServicoTalvora::erroDeInicio(const QString& mensagem) {
+    // The error display of the process: a box on the desktop, an activity line in the daemon.
+    avisos_.mostrar(mensagem, Avisos::Icone::Erro);
+    mudarFase(Fase::Parado);
+}
+
+void ServicoTalvora::Abertura() {
+    mudarFase(Fase::Iniciando);
+    try {
+        // Two services on one queue would deliver every row twice.
+        trava_.adquirir();
+        TimeInternet.start();
+        TGerenciar_Tabelas(conexao_).Tabelas();
+        ParametrosServico::ler(conexao_, cifra_, registro_, estado_);
+        apiFonivo1_.setEvolutionApiURL(estado_.Endpoint);
+        apiFonivo1_.setChaveApi(estado_.Token);
+        apiFonivo1_.setNomeInstancia(estado_.NomeInstancia);
+        apiFonivo1_.setDDDPadrao(estado_.DDDPadrao);
+        apiFonivo1_.setVersionAPI(TVersionOption::V2);
+        apiFonivo1_.setCodigoPais(QStringLiteral("55"));
+        janela_.AutoConfiguracao();
+    } catch (const Erro& e) {
+        erroDeInicio(e.mensagem());
+        return;
+    }
+    try {
+        Q_EMIT errosCarregados(armazem_.Carregar_Erros());
+    } catch (const Erro& e) {
+        registro_.erro(e.mensagem());
+    }
+    mudarFase(Fase::EmExecucao);
+    registro_.adicionar(QStringLiteral("Serviço em execução"));
+}
+
+void ServicoTalvora::TimeInternetTimer() {
+    TimeInternet.stop();
+    const bool online = sonda_();
+    definirInternet(online);
+    if (online) {
+        TimeFila1.start();
+        TimerConfiguracao.start();
+        QCoreApplication::processEvents();
+    } else {
+        TimeFila1.stop();
+        TimerConfiguracao.stop();
+    }
+    if (fase_ != Fase::Parado)
+        TimeInternet.start();
+    QCoreApplication::processEvents();
+}
+
+void ServicoTalvora::definirInternet(bool online) {
+    if (imgNetOff_ == !online)
+        return;
+    imgNetOff_ = !online;
+    Q_EMIT internetAlterada(online);
+}
+
+void ServicoTalvora::parar() {
+    for (QTimer* t : {&TimeInternet, &TimeFila1, &TimerConfiguracao, &TimeValidaInterpretar, &M7Mov1, &M7Mov2, &reconexao_})
+        t->stop();
+    if (FInternetCheckThread) {
+        FInternetCheckThread->parar();
+        FInternetCheckThread.reset();
+    }
+    if (fase_ != Fase::Parado)
+        mudarFase(Fase::Parado);
+}
+
+} // namespace talvora

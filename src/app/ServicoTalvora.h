@@ -1,0 +1,110 @@
+#pragma once
+
+#include "app/Configuracao.h"
+#include "app/EstadoServico.h"
+#include "comum/Avisos.h"
+#include "comum/RegistroAtividade.h"
+#include "comum/Relogio.h"
+#include "db/Conexao.h"
+#include "db/TravaServico.h"
+#include "gateways/evolution/TApiFonivo.h"
+#include "interpreter/TGerais.h"
+#include "queue/ArmazemFila.h"
+#include "queue/CifraConfiguracao.h"
+#include "queue/JanelaEnvio.h"
+#include "queue/RitmoEnvio.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace talvora {
+
+class TInternetCheckThread;
+
+// The running service: its state, its timers and the start-up sequence. The desktop window and the daemon
+// are views over it; tests call the timer handlers directly.
+class ServicoTalvora : public QObject {
+    Q_OBJECT
+public:
+    enum class Fase { Criado, Conectando, Iniciando, EmExecucao, Parado };
+
+    ServicoTalvora(const Configuracao& config, Conexao& conexao, RegistroAtividade& registro, Avisos& avisos,
+                   const Relogio& relogioLocal, QObject* parent = nullptr);
+    ~ServicoTalvora() override;
+
+    // Window creation: the session filter, the reachability thread, and on the restart path the line
+    // "Reiniciada em: ..." and the connection from the last-connection file (or the embedded data), then
+    // the start-up sequence once the connection is open. A connection that cannot be opened is retried
+    // with back-off, with an activity line for each failure.
+    void FormCreate(bool reinicio);
+    // Reads the last connection into the connection (SQL Server), then opens it. Returns whether it is open;
+    // a failure is an activity line.
+    bool Ler_Ultima_Conexao();
+    // The start-up sequence. An error ends it at that step: the error is shown (message box interface) and
+    // logged as an activity line.
+    void Abertura();
+    // The internet watch tick: switches TimeFila1 and TimerConfiguracao on or off.
+    void TimeInternetTimer();
+    // Stops every timer and the reachability thread, waiting for it.
+    void parar();
+
+    Fase fase() const { return fase_; }
+    const EstadoServico& estado() const { return estado_; }
+    EstadoServico& estado() { return estado_; }
+    // The dispatcher refuses to run while the offline image is shown.
+    bool ImgNetOffVisivel() const { return imgNetOff_; }
+    const QString& Filtrar_ID() const { return config_.filtrarId; }
+
+    // Replaces the internet probe (tests); the default probes EnderecoTesteInternet over HTTPS.
+    void definirSondaInternet(std::function<bool()> sonda) { sonda_ = std::move(sonda); }
+
+    TGerais& Gerais() { return gerais_; }
+    ArmazemFila& armazem() { return armazem_; }
+    JanelaEnvio& janela() { return janela_; }
+    RitmoEnvio& ritmo() { return ritmo_; }
+    TravaServico& trava() { return trava_; }
+    TApiFonivo& ApiFonivo1() { return apiFonivo1_; }
+
+    QTimer TimeInternet;
+    QTimer TimeFila1;
+    QTimer TimerConfiguracao;
+    QTimer TimeValidaInterpretar;
+    QTimer M7Mov1;
+    QTimer M7Mov2;
+
+Q_SIGNALS:
+    void faseAlterada(talvora::ServicoTalvora::Fase fase);
+    // ImgNetOn shown (true) or ImgNetOff shown (false).
+    void internetAlterada(bool online);
+    // The error list was reloaded (rows and their count).
+    void errosCarregados(const QList<talvora::ErroFila>& erros);
+
+private:
+    void mudarFase(Fase f);
+    void tentarConectar();
+    void definirInternet(bool online);
+    void erroDeInicio(const QString& mensagem);
+
+    Configuracao config_;
+    Conexao& conexao_;
+    RegistroAtividade& registro_;
+    Avisos& avisos_;
+    const Relogio& relogioLocal_;
+    EstadoServico estado_;
+    TGerais gerais_;
+    ArmazemFila armazem_;
+    JanelaEnvio janela_;
+    RitmoEnvio ritmo_;
+    CifraConfiguracao cifra_;
+    TApiFonivo apiFonivo1_;
+    TravaServico trava_;
+    std::unique_ptr<TInternetCheckThread> FInternetCheckThread;
+    std::function<bool()> sonda_;
+    QTimer reconexao_;
+    Fase fase_ = Fase::Criado;
+    bool imgNetOff_ = false;
+};
+
+} // namespace talvora

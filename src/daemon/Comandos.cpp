@@ -1,0 +1,158 @@
+#include "daemon/Comandos.h"
+
+#include "app/Configuracao.h"
+#include "app/ParametrosServico.h"
+#include "app/ServicoTalvora.h"
+#include "comum/AvisosRegistro.h"
+#include "comum/Erro.h"
+#include "platform/CaminhosPadrao.h"
+#include "platform/SinaisEncerramento.h"
+#include "schema/Instalacao.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QTimer>
+#include <cstdio>
+
+namespace talvora::Comandos {
+namespace {
+
+enum Saida { Ok = 0, FalhaExecucao = 1, Uso = 2 };
+
+void escreverErro(const QString& texto) { std::fprintf(stderr, "%s\n", qPrintable(texto)); }
+
+// Activity lines go to standard error with a timestamp (journald keeps them).
+void ligarRegistro(RegistroAtividade& registro) {
+    QObject::connect(&registro, &RegistroAtividade::linhaAdicionada, [](const QString& linha) {
+        std::fprintf(stderr, "%s %s\n",
+                     qPrintable(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))),
+                     qPrintable(linha));
+        std::fflush(stderr);
+    });
+}
+
+int rodarServico(const Configuracao& config, bool pararAoIniciar) {
+    RegistroAtividade registro;
+    ligarRegistro(registro);
+    AvisosRegistro avisos(registro);
+    RelogioSistema relogio;
+    Conexao conexao(config.configConexao(), &relogio);
+    ServicoTalvora servico(config, conexao, registro, avisos, relogio);
+    SinaisEncerramento sinais;
+    bool encerrando = false;
+    QObject::connect(&sinais, &SinaisEncerramento::encerrar, [&](int) {
+        registro.adicionar(QStringLiteral("Encerrando..."));
+        encerrando = true;
+        servico.parar();
+        QCoreApplication::exit(Ok);
+    });
+    QObject::connect(&servico, &ServicoTalvora::faseAlterada, [&](ServicoTalvora::Fase fase) {
+        if (fase == ServicoTalvora::Fase::EmExecucao && pararAoIniciar) {
+            encerrando = true;
+            servico.parar();
+            QCoreApplication::exit(Ok);
+        } else if (fase == ServicoTalvora::Fase::Parado && !encerrando) {
+            // The start-up could not complete (another service holds the queue, no last connection, a
+            // start-up error): end with a failure so the service manager shows it and may try again.
+            QCoreApplication::exit(FalhaExecucao);
+        }
+    });
+    // Inside the event loop, so a start-up that ends at once can still end the loop.
+    QTimer::singleShot(0, &servico, [&] { servico.FormCreate(true); });
+    const int r = QCoreApplication::exec();
+    servico.parar();
+    return r;
+}
+
+int instalar(const Configuracao& config) {
+    if (config.backend != Backend::Embutido) {
+        escreverErro(QStringLiteral("install cria o banco embutido; com [Banco] Backend=sqlserver as tabelas ficam no SQL Server."));
+        return Uso;
+    }
+    Conexao conexao(ConfigConexao::embutida(config.pastaDados));
+    instalarEmbutido(conexao);
+    std::printf("Instalação embutida pronta em %s\n", qPrintable(config.pastaDados));
+    return Ok;
+}
+
+int gravarParametros(const Configuracao& config, const QCommandLineParser& p) {
+    const CifraConfiguracao cifra(config.chaveCrypt);
+    if (!cifra.temChave())
+        throw Erro(QStringLiteral("Defina [Servico] ChaveCrypt no arquivo de configuração antes de gravar os parâmetros."));
+    ParametrosServico::Valores v;
+    v.indiceApiDestino = p.value(QStringLiteral("gateway"));
+    v.endpoint = p.value(QStringLiteral("endpoint"));
+    v.token = p.value(QStringLiteral("token"));
+    v.nomeInstancia = p.value(QStringLiteral("instance"));
+    v.dddPadrao = p.value(QStringLiteral("area-code"));
+    v.autoEnvioHr1 = p.value(QStringLiteral("window-start"));
+    v.autoEnvioHr2 = p.value(QStringLiteral("window-end"));
+    v.autoEnvioHrHabilitar = p.isSet(QStringLiteral("enforce-window"));
+    RelogioSistema relogio;
+    Conexao conexao(config.configConexao(), &relogio);
+    if (!conexao.embutido())
+        throw Erro(QStringLiteral("parameters grava no banco embutido; no SQL Server use a tela de parâmetros do ERP."));
+    conexao.abrir();
+    ParametrosServico::gravar(conexao, cifra, v);
+    std::printf("Parâmetros gravados.\n");
+    return Ok;
+}
+
+} // namespace
+
+int executar(const QStringList& argumentos) {
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Voduda Talvora: envia e interpreta mensagens de WhatsApp da fila do ERP."));
+    p.addHelpOption();
+    p.addVersionOption();
+    p.addOption({QStringLiteral("settings"), QStringLiteral("Arquivo de configuração (padrão: %1).")
+                                                 .arg(CaminhosPadrao::arquivoConfiguracao()),
+                 QStringLiteral("FILE")});
+    p.addOption({QStringLiteral("stop-when-running"),
+                 QStringLiteral("Inicia, informa quando está em execução e termina (verificação de instalação).")});
+    for (const auto& [nome, descricao] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"gateway", "parameters: 1 sistema de tickets, 2 Evolution API"},
+             {"endpoint", "parameters: endereço do gateway"},
+             {"token", "parameters: chave ou token do gateway"},
+             {"instance", "parameters: nome da instância da Evolution API"},
+             {"area-code", "parameters: DDD padrão"},
+             {"window-start", "parameters: início da janela de envio (HH:mm)"},
+             {"window-end", "parameters: fim da janela de envio (HH:mm)"}})
+        p.addOption({QLatin1String(nome), QString::fromUtf8(descricao), QStringLiteral("VALUE")});
+    p.addOption({QStringLiteral("enforce-window"), QStringLiteral("parameters: respeitar a janela de envio")});
+    p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("install | parameters | encipher TEXT (nenhum: executa o serviço)"));
+    p.process(argumentos);
+
+    QString arquivo = p.value(QStringLiteral("settings"));
+    if (arquivo.isEmpty())
+        arquivo = qEnvironmentVariable("VODUDA_TALVORA_SETTINGS", CaminhosPadrao::arquivoConfiguracao());
+    if (p.isSet(QStringLiteral("settings")) && !QFile::exists(arquivo)) {
+        escreverErro(QStringLiteral("Arquivo de configuração não encontrado: ") + arquivo);
+        return Uso;
+    }
+    try {
+        const Configuracao config = Configuracao::ler(arquivo);
+        const QStringList posicionais = p.positionalArguments();
+        const QString comando = posicionais.value(0);
+        if (comando.isEmpty())
+            return rodarServico(config, p.isSet(QStringLiteral("stop-when-running")));
+        if (comando == QLatin1String("install"))
+            return instalar(config);
+        if (comando == QLatin1String("parameters"))
+            return gravarParametros(config, p);
+        if (comando == QLatin1String("encipher") && posicionais.size() == 2) {
+            const CifraConfiguracao cifra(config.chaveCrypt);
+            std::printf("%s\n", qPrintable(cifra.Crypt(QStringLiteral("C"), posicionais[1])));
+            return Ok;
+        }
+        escreverErro(QStringLiteral("Comando desconhecido: %1\n\n%2").arg(posicionais.join(QLatin1Char(' ')), p.helpText()));
+        return Uso;
+    } catch (const Erro& e) {
+        escreverErro(QStringLiteral("Erro: ") + e.mensagem());
+        return FalhaExecucao;
+    }
+}
+
+} // namespace talvora::Comandos

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+namespace talvora::Comandos {
+
+// The command line of the headless service:
+//   voduda_talvorad [--settings FILE] [--stop-when-running]     runs the service (restart path)
+//   voduda_talvorad [--settings FILE] install                   creates or completes the embedded installation
+//   voduda_talvorad [--settings FILE] parameters OPTIONS        writes the service parameters row
+//   voduda_talvorad [--settings FILE] encipher TEXT             prints TEXT enciphered for the parameters
+// Returns the process exit code.
+int executar(const QStringList& argumentos);
+
+} // namespace talvora::Comandos

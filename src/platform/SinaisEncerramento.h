@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace talvora {
+
+// Turns a request to end the process (SIGINT/SIGTERM; Ctrl+C or console close on Windows) into a Qt signal
+// on the main thread, so the service ends cleanly: timers stop, threads are waited for.
+class SinaisEncerramento : public QObject {
+    Q_OBJECT
+public:
+    explicit SinaisEncerramento(QObject* parent = nullptr);
+    ~SinaisEncerramento() override;
+
+Q_SIGNALS:
+    void encerrar(int sinal);
+
+private:
+    QSocketNotifier* notificador_ = nullptr;
+};
+
+} // namespace talvora

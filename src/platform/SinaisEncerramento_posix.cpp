@@ -1,0 +1,47 @@
+#include <QtGlobal>
+#ifndef Q_OS_WIN
+
+#include "platform/SinaisEncerramento.h"
+
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace talvora {
+namespace {
+
+int par[2] = {-1, -1};
+
+void aoSinal(int sinal) {
+    const char c = char(sinal);
+    [[maybe_unused]] const ssize_t n = ::write(par[0], &c, 1);
+}
+
+} // namespace
+
+SinaisEncerramento::SinaisEncerramento(QObject* parent) : QObject(parent) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, par) != 0)
+        return;
+    notificador_ = new QSocketNotifier(par[1], QSocketNotifier::Read, this);
+    connect(notificador_, &QSocketNotifier::activated, this, [this] {
+        char c = 0;
+        if (::read(par[1], &c, 1) == 1)
+            Q_EMIT encerrar(int(c));
+    });
+    struct sigaction sa {};
+    sa.sa_handler = &aoSinal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+}
+
+SinaisEncerramento::~SinaisEncerramento() {
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
+}
+
+} // namespace talvora
+
+#endif

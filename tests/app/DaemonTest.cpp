@@ -1,0 +1,75 @@
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The real headless service process on a fresh embedded installation.
+struct DaemonTest : ::testing::Test {
+    QTemporaryDir pasta;
+    QString settings = pasta.filePath(QStringLiteral("talvora.ini"));
+
+    void SetUp() override {
+        QFile f(settings);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Servico]\nEnderecoTesteInternet=127.0.0.1:1\n[Banco]\nPastaDados=" + pasta.filePath("dados").toUtf8() +
+                "\nArquivoChave=" + pasta.filePath("chave").toUtf8() + "\n");
+    }
+    int rodar(const QStringList& argumentos, QByteArray* saida = nullptr) {
+        QProcess p;
+        p.start(QStringLiteral(TALVORA_DAEMON), QStringList{QStringLiteral("--settings"), settings} + argumentos);
+        p.waitForFinished(30000);
+        if (saida)
+            *saida = p.readAllStandardOutput() + p.readAllStandardError();
+        return p.exitCode();
+    }
+    static bool esperarLinha(QProcess& p, const QByteArray& linha, QByteArray& lido) {
+        for (int i = 0; i < 100 && !lido.contains(linha); ++i) {
+            p.waitForReadyRead(100);
+            lido += p.readAllStandardError();
+        }
+        return lido.contains(linha);
+    }
+};
+
+TEST_F(DaemonTest, ReachesTheRunningStateAndStopsCleanlyOnSigterm) {
+    QByteArray saida;
+    ASSERT_EQ(rodar({QStringLiteral("install")}, &saida), 0) << saida.toStdString();
+    QProcess p;
+    p.start(QStringLiteral(TALVORA_DAEMON), {QStringLiteral("--settings"), settings});
+    QByteArray lido;
+    ASSERT_TRUE(esperarLinha(p, "Servi\xC3\xA7o em execu\xC3\xA7\xC3\xA3o", lido)) << lido.toStdString();
+    EXPECT_TRUE(lido.contains("Reiniciada em: ")) << lido.toStdString();
+
+    // A second service on the same queue refuses to start while the first runs.
+    QByteArray segunda;
+    EXPECT_EQ(rodar({}, &segunda), 1);
+    EXPECT_FALSE(segunda.contains("Servi\xC3\xA7o em execu\xC3\xA7\xC3\xA3o")) << segunda.toStdString();
+
+    p.terminate();  // SIGTERM
+    ASSERT_TRUE(p.waitForFinished(10000));
+    lido += p.readAllStandardError();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(lido.contains("Encerrando...")) << lido.toStdString();
+}
+
+TEST_F(DaemonTest, BadInputGetsAClearAnswer) {
+    QByteArray saida;
+    EXPECT_EQ(rodar({QStringLiteral("--settings"), pasta.filePath(QStringLiteral("falta.ini"))}, &saida), 2);
+    EXPECT_TRUE(saida.contains("falta.ini")) << saida.toStdString();
+
+    // Not installed yet: the service says it cannot open the data and keeps trying instead of stopping silently.
+    QProcess p;
+    p.start(QStringLiteral(TALVORA_DAEMON), {QStringLiteral("--settings"), settings});
+    QByteArray lido;
+    EXPECT_TRUE(esperarLinha(p, "Erro ao conectar-se: ", lido)) << lido.toStdString();
+    p.terminate();
+    EXPECT_TRUE(p.waitForFinished(10000));
+
+    EXPECT_EQ(rodar({QStringLiteral("encipher"), QStringLiteral("x")}, &saida), 1) << "no ChaveCrypt configured";
+    EXPECT_EQ(rodar({QStringLiteral("bogus")}, &saida), 2);
+}
+
+} // namespace
