@@ -1,6 +1,7 @@
 #include "queue/JanelaEnvio.h"
 #include "comum/Erro.h"
 #include "support/Apoio.h"
+#include "support/InstalacaoTemporaria.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,53 @@ TEST_F(JanelaEnvioTest, HintNamesTheRangeAndShowsWhileEnforced) {
     abertaAs(QTime(19, 0, 0));
     // Settings, then one change of state each time the state changes.
     EXPECT_EQ(avisos, 3);
+}
+
+struct AutoConfiguracaoTest : ::testing::Test {
+    teste::InstalacaoTemporaria inst;
+    JanelaEnvio janela{inst.conexao, inst.relogio};
+
+    void parametros(const QVariant& hr1, const QVariant& hr2, const QVariant& habilitar) {
+        inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Parametros_Gerais "
+                                             "(AutoEnvioHr1, AutoEnvioHr2, AutoEnvioHrHabilitar) Values (:a, :b, :h)"),
+                              {{"a", hr1}, {"b", hr2}, {"h", habilitar}});
+    }
+};
+
+TEST_F(AutoConfiguracaoTest, LoadsTheWindowFromTheParameters) {
+    parametros("08:00", "18:00:30", 1);
+    janela.AutoConfiguracao();
+    EXPECT_EQ(janela.dica(), QStringLiteral("Habilitado entre 08:00 e 18:00:30"));
+    EXPECT_TRUE(janela.dicaVisivel());
+    inst.relogio.definir(QDateTime(QDate(2026, 12, 14), QTime(18, 0, 30)));
+    EXPECT_TRUE(janela.TestarJanela());
+    inst.relogio.definir(QDateTime(QDate(2026, 12, 14), QTime(7, 0, 0)));
+    EXPECT_FALSE(janela.TestarJanela());
+
+    // A change of the parameters takes effect on the next load.
+    inst.conexao.executar(QStringLiteral("Update QN_Principal.QN_Whatsapp_Parametros_Gerais "
+                                         "Set AutoEnvioHrHabilitar = Null"));
+    janela.AutoConfiguracao();
+    EXPECT_FALSE(janela.AutoEnvioHrHabilitar());
+    EXPECT_TRUE(janela.TestarJanela());
+}
+
+TEST_F(AutoConfiguracaoTest, WithoutAParametersRowTheWindowIsOpen) {
+    janela.definir(QStringLiteral("08:00"), QStringLiteral("09:00"), true);
+    janela.AutoConfiguracao();
+    EXPECT_EQ(janela.AutoEnvioHr1(), QString());
+    EXPECT_EQ(janela.AutoEnvioHr2(), QString());
+    EXPECT_FALSE(janela.AutoEnvioHrHabilitar());
+    EXPECT_TRUE(janela.TestarJanela());
+}
+
+TEST_F(AutoConfiguracaoTest, AFailedLoadKeepsThePreviousSettings) {
+    parametros("08:00", "18:00", 1);
+    janela.AutoConfiguracao();
+    inst.conexao.executar(QStringLiteral("Drop Table QN_Principal.QN_Whatsapp_Parametros_Gerais"));
+    EXPECT_THROW(janela.AutoConfiguracao(), Erro);
+    EXPECT_EQ(janela.AutoEnvioHr1(), QStringLiteral("08:00"));
+    EXPECT_TRUE(janela.AutoEnvioHrHabilitar());
 }
 
 } // namespace

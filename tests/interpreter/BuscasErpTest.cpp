@@ -1,0 +1,94 @@
+#include "interpreter/BuscasErp.h"
+#include "comum/Erro.h"
+#include "support/Apoio.h"
+#include "support/InstalacaoTemporaria.h"
+
+#include <gtest/gtest.h>
+
+using namespace talvora;
+
+namespace {
+
+struct BuscasErpTest : ::testing::Test {
+    teste::InstalacaoTemporaria inst;
+    RegistroAtividade registro;
+    teste::ColetorAtividade atividade{registro};
+    BuscasErp buscas{inst.conexao, registro};
+
+    void SetUp() override {
+        for (const char* sql : {
+                 "Insert Into M7_Real.Cli_For (Ordem, Codigo, Nome) Values "
+                 "(1, 11, 'Ana Souza'), (2, 12, 'Bia 100% Moda'), (3, 13, 'Caio_Lima'), (4, 14, 'Dora')",
+                 "Insert Into M7_Real.Cli_For_Contatos (Ordem_Cli_For, Nome, Telefone) Values "
+                 "(1, 'whatsapp', '82 99999-1234'), (2, 'WhatsApp', '5582988881234'), (3, 'email', '82 97777-0000'),"
+                 "(3, 'whatsapp', '82977770000'), (4, 'fixo', '8233334444')",
+                 "Insert Into M7_Real.Filiais (Ordem, Nome) Values (1, 'Loja Centro'), (2, 'Loja Sul'), (3, 'Loja "
+                 "Norte')",
+                 "Insert Into QN_Principal.QN_Filial_Geolocalizacao (Ordem_Filial, Latitude, Longitude) Values "
+                 "(1, '-9.6658', '-35.7353'), (3, Null, '-35.7')",
+                 "Insert Into QN_Principal.QN_CliFor_Geolocalizacao (Ordem_Cli_For, Latitude_Longitude) Values "
+                 "(1, '-9.60, -35.70')",
+             })
+            inst.conexao.executar(QString::fromUtf8(sql));
+    }
+};
+
+TEST_F(BuscasErpTest, OrdemCliForFindsTheClientByItsWhatsappNumber) {
+    struct Caso {
+        const char* fone;
+        QStringList aceitos;
+    } casos[] = {
+        {"99999-1234", {"1"}},  {"5582988881234", {"2"}}, {"1234", {"1", "2"}}, {"97777-0000", {"0"}}, // an e-mail
+                                                                                                       // contact's
+                                                                                                       // number does
+                                                                                                       // not count
+        {"82977770000", {"3"}}, {"8233334444", {"0"}},    {"", {"0"}},          {"%", {"0"}},          {"_", {"0"}},
+        {"[0-9]", {"0"}},
+    };
+    for (const auto& c : casos)
+        EXPECT_TRUE(c.aceitos.contains(buscas.Buscar_Ordem_Cli_For(QLatin1String(c.fone)))) << c.fone;
+    EXPECT_TRUE(atividade.linhas.isEmpty());
+}
+
+TEST_F(BuscasErpTest, OrdemCliForGivesZeroOnAFailureAndSaysWhy) {
+    inst.conexao.executar(QStringLiteral("Drop Table M7_Real.Cli_For_Contatos"));
+    EXPECT_EQ(buscas.Buscar_Ordem_Cli_For(QStringLiteral("1234")), QStringLiteral("0"));
+    ASSERT_EQ(atividade.linhas.size(), 1);
+    EXPECT_TRUE(atividade.linhas.first().startsWith(QStringLiteral("Erro: ")));
+    EXPECT_TRUE(atividade.linhas.first().contains(QLatin1String("no such table")));
+}
+
+TEST_F(BuscasErpTest, LocationsAndContactsByPartOfTheName) {
+    struct Caso {
+        QString (BuscasErp::*busca)(const QString&);
+        const char* valor;
+        const char* esperado;
+    } casos[] = {
+        {&BuscasErp::Buscar_Localizacao_Filial, "Centro", "-9.6658, -35.7353"},
+        {&BuscasErp::Buscar_Localizacao_Filial, "centro", "-9.6658, -35.7353"},
+        {&BuscasErp::Buscar_Localizacao_Filial, "Sul", ""},   // no geolocation row
+        {&BuscasErp::Buscar_Localizacao_Filial, "Norte", ""}, // latitude missing
+        {&BuscasErp::Buscar_Localizacao_Filial, "%", ""},
+        {&BuscasErp::Buscar_Localizacao_Cliente, "Souza", "-9.60, -35.70"},
+        {&BuscasErp::Buscar_Localizacao_Cliente, "Bia", ""},
+        {&BuscasErp::Buscar_Contato_Cliente, "Ana", "82 99999-1234"},
+        {&BuscasErp::Buscar_Contato_Cliente, "100%", "5582988881234"},
+        {&BuscasErp::Buscar_Contato_Cliente, "Caio_", "82977770000"},
+        {&BuscasErp::Buscar_Contato_Cliente, "o_L", "82977770000"},
+        {&BuscasErp::Buscar_Contato_Cliente, "a_S", ""},
+        {&BuscasErp::Buscar_Contato_Cliente, "Dora", ""}, // no whatsapp contact
+        {&BuscasErp::Buscar_Contato_Cliente, "Zé", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ((buscas.*c.busca)(QString::fromUtf8(c.valor)), QString::fromUtf8(c.esperado)) << c.valor;
+}
+
+TEST_F(BuscasErpTest, LocationAndContactFailuresReachTheCaller) {
+    inst.conexao.executar(QStringLiteral("Drop Table M7_Real.Cli_For"));
+    EXPECT_THROW(buscas.Buscar_Localizacao_Cliente(QStringLiteral("Ana")), Erro);
+    EXPECT_THROW(buscas.Buscar_Contato_Cliente(QStringLiteral("Ana")), Erro);
+    inst.conexao.executar(QStringLiteral("Drop Table M7_Real.Filiais"));
+    EXPECT_THROW(buscas.Buscar_Localizacao_Filial(QStringLiteral("Centro")), Erro);
+}
+
+} // namespace
