@@ -3,6 +3,9 @@
 #include "gateways/evolution/TApiFonivo.h"
 #include "support/ServidorFalso.h"
 
+#include <QFile>
+#include <gtest/gtest.h>
+
 namespace talvora::teste {
 
 // The component with its internal routines reachable, pointed at a fake peer as the service configures it.
@@ -26,6 +29,13 @@ public:
 } // namespace talvora::teste
 
 namespace talvora::teste {
+
+// A file as the ERP leaves it for sending.
+inline void gravarArquivo(const QString& caminho, const QByteArray& conteudo) {
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << caminho.toStdString();
+    ASSERT_EQ(f.write(conteudo), conteudo.size());
+}
 
 // An answer of a real server to a message that was accepted.
 inline RespostaFalsa envioAceito(const QByteArray& id) {

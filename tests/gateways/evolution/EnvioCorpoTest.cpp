@@ -1,6 +1,5 @@
 #include "ApiFonivoTeste.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -23,9 +22,7 @@ public:
     }
     QString caminho(const QString& nome) const { return pasta_.filePath(nome); }
     void gravar(const QString& nome, const QByteArray& conteudo) const {
-        QFile f(caminho(nome));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(conteudo);
+        teste::gravarArquivo(caminho(nome), conteudo);
     }
 
 private:

@@ -1,7 +1,6 @@
 #include "ApiFonivoTeste.h"
 #include "gateways/evolution/Base64Midia.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -75,16 +74,11 @@ TEST(FileToBase64, GivesTheWholeFileAsOneLineAndEmptyWhenThereIsNoFile) {
     for (int i = 0; i < 100001; ++i)
         conteudo.append(char(i * 31 + 7));
     const QString caminho = pasta.filePath(QStringLiteral("arquivo.bin"));
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(conteudo);
-    f.close();
+    teste::gravarArquivo(caminho, conteudo);
     EXPECT_EQ(TApiFonivo::FileToBase64(caminho), QString::fromLatin1(conteudo.toBase64()));
 
     const QString vazio = pasta.filePath(QStringLiteral("vazio.txt"));
-    QFile v(vazio);
-    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
-    v.close();
+    teste::gravarArquivo(vazio, {});
     EXPECT_EQ(TApiFonivo::FileToBase64(vazio), QString());
     EXPECT_EQ(TApiFonivo::FileToBase64(pasta.filePath(QStringLiteral("nao-existe.pdf"))), QString());
     EXPECT_EQ(TApiFonivo::FileToBase64(pasta.path()), QString()); // a folder is no file
