@@ -19,7 +19,7 @@ QString primeiroTexto(QSqlQuery&& q) {
 
 } // namespace
 
-TGerais::TGerais(Conexao& Conexao_, Avisos& avisos) : FConexao(Conexao_), avisos_(avisos) {}
+TGerais::TGerais(Conexao& conexao, Avisos& avisos) : FConexao(conexao), avisos_(avisos) {}
 
 QString TGerais::retornarFoto(const QString& O_Produto, const QString& Filtro) {
     QString sql = FConexao.sql(QStringLiteral(" Select Foto From M7_Real..Prod_Serv_Fotos "),

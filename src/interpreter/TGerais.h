@@ -11,10 +11,10 @@ namespace talvora {
 
 // Database and text helpers shared by the dispatcher, the schedulers, the interpreter and the console.
 // Table names, columns, expressions and conditions handed to these methods are SQL written by the calling
-// code; a value that comes from outside enters a condition only as literalSql(value).
+// code; a value that comes from outside enters a condition only as literalSqlCitado(value) (db/Citacao.h).
 class TGerais {
 public:
-    TGerais(Conexao& Conexao_, Avisos& avisos);
+    TGerais(Conexao& conexao, Avisos& avisos);
 
     // Whether the whole of S is a 64-bit integer: leading blanks, a sign, decimal digits in range, or at most
     // 16 hexadecimal digits after "$", "x", "X", "0x" or "0X".

@@ -1,5 +1,4 @@
 #include "interpreter/FormatoPreco.h"
-#include "interpreter/LiteralSql.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +26,6 @@ TEST(FormatoPreco, WritesThePatternWithBrazilianSeparators) {
     };
     for (const auto& c : casos)
         EXPECT_EQ(formatarPrecoPtBr(c.valor), QString::fromUtf8(c.esperado)) << c.valor;
-}
-
-TEST(LiteralSql, DoublesSingleQuotes) {
-    EXPECT_EQ(literalSql(QStringLiteral("O'Neil")), QStringLiteral("'O''Neil'"));
-    EXPECT_EQ(literalSql(QStringLiteral("'; Drop Table x; --")), QStringLiteral("'''; Drop Table x; --'"));
-    EXPECT_EQ(literalSql(QString()), QStringLiteral("''"));
 }
 
 } // namespace

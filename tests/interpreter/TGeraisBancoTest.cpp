@@ -1,5 +1,5 @@
 #include "comum/Erro.h"
-#include "interpreter/LiteralSql.h"
+#include "db/Citacao.h"
 #include "interpreter/TGerais.h"
 #include "support/Apoio.h"
 #include "support/InstalacaoTemporaria.h"
@@ -23,7 +23,7 @@ struct TGeraisBancoTest : ::testing::Test {
     }
     void clientes() {
         executar(QStringLiteral("Insert Into M7_Real.Cli_For (Ordem, Codigo, Nome) Values "
-                                "(1, 12, 'Ana'), (2, 13, 'Bia'), (3, 14, 'Caio')"));
+                                "(1, 12, 'Ana'), (2, 13, 'Bia'), (3, 14, 'O''Neil')"));
     }
 };
 
@@ -86,13 +86,14 @@ TEST_F(TGeraisBancoTest, ExecuteQryShowsTheFailureThenRaisesIt) {
 TEST_F(TGeraisBancoTest, RetornaOCNReadsOneValueAndOperatorInputStaysALiteral) {
     clientes();
     const auto porCodigo = [this](const QString& codigo) {
-        return gerais.Retorna_O_C_N(inst.conexao, "M7_Real.Cli_For", "Codigo = " + literalSql(codigo), "Nome");
+        return gerais.Retorna_O_C_N(inst.conexao, "M7_Real.Cli_For", "Codigo = " + literalSqlCitado(codigo), "Nome");
     };
     EXPECT_EQ(porCodigo("13"), QStringLiteral("Bia"));
     EXPECT_EQ(porCodigo("99"), QStringLiteral("-1"));
     EXPECT_EQ(porCodigo("0' or '1' = '1"), QStringLiteral("-1"));
-    EXPECT_EQ(gerais.Retorna_O_C_N(inst.conexao, "M7_Real.Cli_For", "Nome = " + literalSql("Ana"), "Ordem * 10"),
-              QStringLiteral("10"));
+    EXPECT_EQ(
+        gerais.Retorna_O_C_N(inst.conexao, "M7_Real.Cli_For", "Nome = " + literalSqlCitado("O'Neil"), "Ordem * 10"),
+        QStringLiteral("30"));
     EXPECT_THROW(gerais.Retorna_O_C_N(inst.conexao, "M7_Real.Cli_For", "Codigo = 1", "Nada"), Erro);
 }
 
