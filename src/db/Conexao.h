@@ -27,7 +27,8 @@ public:
     Conexao(const Conexao&) = delete;
     Conexao& operator=(const Conexao&) = delete;
 
-    // Opens the connection; throws Erro with the driver's message when it cannot.
+    // Opens the connection; throws Erro with the driver's message when it cannot. An embedded data folder
+    // that exists gets its three database files when they are missing (a new installation).
     void abrir();
     void fechar();
     bool conectado() const;

@@ -48,6 +48,21 @@ TEST(ConexaoSqlServer, FreeTdsLogsInWithWhatTheSettingsSay) {
 
 namespace {
 
+TEST(ConexaoSqlServer, ANamedInstanceIsFoundThroughTheServerBrowser) {
+    teste::ServidorTdsFalso servidor(false, QStringLiteral("LOJA"));
+    ASSERT_NE(servidor.porta(), 0) << "UDP port 1434 on loopback is taken";
+    ConfigConexao config;
+    config.backend = Backend::SqlServer;
+    config.servidor = QStringLiteral("127.0.0.1\\LOJA");
+    config.usuario = QStringLiteral("sa");
+    config.timeoutLoginSegundos = 5;
+    Conexao conexao(config);
+    EXPECT_THROW(conexao.abrir(), Erro);
+    const teste::ServidorTdsFalso::Login login = servidor.login();
+    EXPECT_EQ(login.instanciaProcurada, QStringLiteral("LOJA"));
+    EXPECT_TRUE(login.recebido) << "FreeTDS did not reach the instance's port";
+}
+
 TEST(ConexaoSqlServer, AValueFreeTdsWouldCutIsRefusedBeforeConnecting) {
     ConfigConexao config;
     config.backend = Backend::SqlServer;

@@ -1,7 +1,9 @@
 #include "ServidorTdsFalso.h"
 
+#include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUdpSocket>
 #include <QtEndian>
 
 namespace talvora::teste {
@@ -56,10 +58,10 @@ QString textoUtf16(const QByteArray& login, int campo, bool senha = false) {
 
 } // namespace
 
-ServidorTdsFalso::ServidorTdsFalso(bool silencioso) {
+ServidorTdsFalso::ServidorTdsFalso(bool silencioso, const QString& instancia) {
     std::promise<quint16> porta;
     std::future<quint16> aberta = porta.get_future();
-    linha_ = std::thread(&ServidorTdsFalso::atender, this, std::move(porta), silencioso);
+    linha_ = std::thread(&ServidorTdsFalso::atender, this, std::move(porta), silencioso, instancia);
     porta_ = aberta.get();
 }
 
@@ -74,10 +76,29 @@ ServidorTdsFalso::Login ServidorTdsFalso::login() {
     return login_;
 }
 
-void ServidorTdsFalso::atender(std::promise<quint16> porta, bool silencioso) {
+void ServidorTdsFalso::atender(std::promise<quint16> porta, bool silencioso, QString instancia) {
     QTcpServer servidor;
     servidor.listen(QHostAddress::LocalHost);
+    QUdpSocket navegador;
+    if (!instancia.isEmpty() && !navegador.bind(QHostAddress::LocalHost, 1434)) {
+        porta.set_value(0);
+        return;
+    }
     porta.set_value(servidor.serverPort());
+    if (!instancia.isEmpty()) {
+        if (!navegador.waitForReadyRead(kEsperaMs))
+            return;
+        const QNetworkDatagram pedido = navegador.receiveDatagram();
+        login_.instanciaProcurada = QString::fromLatin1(pedido.data().mid(1)).remove(QChar());
+        const QByteArray texto = QStringLiteral("ServerName;FALSO;InstanceName;%1;IsClustered;No;Version;16.0.1000.6;"
+                                                "tcp;%2;;")
+                                     .arg(instancia)
+                                     .arg(servidor.serverPort())
+                                     .toLatin1();
+        char tamanho[2];
+        qToLittleEndian<quint16>(quint16(texto.size()), tamanho);
+        navegador.writeDatagram(pedido.makeReply(QByteArray(1, '\x05').append(tamanho, 2).append(texto)));
+    }
     if (!servidor.waitForNewConnection(kEsperaMs))
         return;
     QTcpSocket* s = servidor.nextPendingConnection();
