@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/EstadoServico.h"
+#include "queue/EstadoServico.h"
 #include "comum/RegistroAtividade.h"
 #include "db/Conexao.h"
 #include "queue/CifraConfiguracao.h"

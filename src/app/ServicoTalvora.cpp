@@ -14,7 +14,11 @@ ServicoTalvora::ServicoTalvora(const Configuracao& config, Conexao& conexao, Reg
                                Avisos& avisos, const Relogio& relogioLocal, QObject* parent)
     : QObject(parent), config_(config), conexao_(conexao), registro_(registro), avisos_(avisos),
       relogioLocal_(relogioLocal), gerais_(conexao, avisos), armazem_(conexao, registro, gerais_, FiltroSessao(config.filtrarId)),
-      janela_(conexao, relogioLocal), ritmo_(conexao, armazem_), cifra_(config.chaveCrypt), trava_(conexao) {
+      janela_(conexao, relogioLocal), ritmo_(conexao, armazem_), cifra_(config.chaveCrypt), trava_(conexao),
+      adaptadores_(estado_.Endpoint, estado_.Token, apiFonivo1_, avisos, config.http),
+      despachante_({conexao, registro, estado_, janela_, ritmo_, armazem_, adaptadores_, trava_, TimeFila1,
+                    [this] { return imgNetOff_; }, FiltroSessao(config.filtrarId)}),
+      agendadores_(conexao, armazem_, gerais_, registro, avisos) {
     apiFonivo1_.setOpcoes(config_.http);
     apiFonivo1_.setUrlTypeBot(config_.urlTypeBot);
     const int timeoutSonda = std::min(config_.http.timeoutConexaoMs, 5000);
@@ -28,6 +32,10 @@ ServicoTalvora::ServicoTalvora(const Configuracao& config, Conexao& conexao, Reg
     M7Mov1.setInterval(config_.intervaloAgendadoresMs);
     M7Mov2.setInterval(config_.intervaloAgendadoresMs);
     connect(&TimeInternet, &QTimer::timeout, this, &ServicoTalvora::TimeInternetTimer);
+    connect(&TimeFila1, &QTimer::timeout, &despachante_, &DespachanteFila::TimeFila1Timer);
+    connect(&despachante_, &DespachanteFila::errosCarregados, this, &ServicoTalvora::errosCarregados);
+    ligarAgendador(M7Mov1, &AgendadoresM7Mov::M7Mov1Timer);
+    ligarAgendador(M7Mov2, &AgendadoresM7Mov::M7Mov2Timer);
     connect(&TimerConfiguracao, &QTimer::timeout, this, [this] {
         try {
             janela_.AutoConfiguracao();
@@ -41,6 +49,14 @@ ServicoTalvora::ServicoTalvora(const Configuracao& config, Conexao& conexao, Reg
 }
 
 ServicoTalvora::~ServicoTalvora() { parar(); }
+
+void ServicoTalvora::ligarAgendador(QTimer& timer, bool (AgendadoresM7Mov::*passar)()) {
+    connect(&timer, &QTimer::timeout, this, [this, &timer, passar] {
+        timer.stop();
+        if ((agendadores_.*passar)() && fase_ == Fase::EmExecucao)
+            timer.start();
+    });
+}
 
 void ServicoTalvora::mudarFase(Fase f) {
     fase_ = f;
@@ -119,6 +135,10 @@ void ServicoTalvora::Abertura() {
         apiFonivo1_.setVersionAPI(TVersionOption::V2);
         apiFonivo1_.setCodigoPais(QStringLiteral("55"));
         janela_.AutoConfiguracao();
+        if (AgendadoresM7Mov::m7Mov1Configurado(conexao_))
+            M7Mov1.start();
+        if (AgendadoresM7Mov::m7Mov2Configurado(conexao_))
+            M7Mov2.start();
     } catch (const Erro& e) {
         erroDeInicio(e.mensagem());
         return;

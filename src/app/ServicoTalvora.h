@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Configuracao.h"
-#include "app/EstadoServico.h"
+#include "queue/EstadoServico.h"
 #include "comum/Avisos.h"
 #include "comum/RegistroAtividade.h"
 #include "comum/Relogio.h"
@@ -9,8 +9,11 @@
 #include "db/TravaServico.h"
 #include "gateways/evolution/TApiFonivo.h"
 #include "interpreter/TGerais.h"
+#include "queue/AdaptadoresEnvio.h"
+#include "queue/AgendadoresM7Mov.h"
 #include "queue/ArmazemFila.h"
 #include "queue/CifraConfiguracao.h"
+#include "queue/DespachanteFila.h"
 #include "queue/JanelaEnvio.h"
 #include "queue/RitmoEnvio.h"
 
@@ -65,6 +68,8 @@ public:
     JanelaEnvio& janela() { return janela_; }
     RitmoEnvio& ritmo() { return ritmo_; }
     TravaServico& trava() { return trava_; }
+    DespachanteFila& despachante() { return despachante_; }
+    AgendadoresM7Mov& agendadores() { return agendadores_; }
     TApiFonivo& ApiFonivo1() { return apiFonivo1_; }
 
     QTimer TimeInternet;
@@ -86,6 +91,7 @@ private:
     void tentarConectar();
     void definirInternet(bool online);
     void erroDeInicio(const QString& mensagem);
+    void ligarAgendador(QTimer& timer, bool (AgendadoresM7Mov::*passar)());
 
     Configuracao config_;
     Conexao& conexao_;
@@ -100,6 +106,9 @@ private:
     CifraConfiguracao cifra_;
     TApiFonivo apiFonivo1_;
     TravaServico trava_;
+    AdaptadoresEnvio adaptadores_;
+    DespachanteFila despachante_;
+    AgendadoresM7Mov agendadores_;
     std::unique_ptr<TInternetCheckThread> FInternetCheckThread;
     std::function<bool()> sonda_;
     QTimer reconexao_;

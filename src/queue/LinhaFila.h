@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QString>
+
+namespace talvora {
+
+// The columns of a due queue row that the dispatcher and its panel use.
+struct LinhaFila {
+    QString Ordem;
+    QString ID_Sessao;
+    QString Fone_Contato;
+    QString Nome_Contato;
+    QString Fone_Loja;
+    QString Mensagem;
+    QString Resposta;
+    QString ID_Relatorio;
+    QString Rotina_Origem;
+    QString Ordem_Registro;
+    QString Filtro;
+    QString Prioridade;
+    bool Interpretar = false;
+    QDateTime Data_Solicitacao;
+    QDateTime Data_Agendado;
+    qint64 Segundos = 0;  // how long the row has been due
+
+    // Reads the current row of a query that selects these columns by name.
+    static LinhaFila deConsulta(const QSqlQuery& q);
+};
+
+} // namespace talvora

@@ -1,0 +1,253 @@
+#include "app/ServicoTeste.h"
+
+#include "db/DataHora.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace talvora;
+using teste::RespostaFalsa;
+using teste::ServicoTeste;
+
+namespace {
+
+RespostaFalsa evolucaoAceita(const QByteArray& id) {
+    return {201, R"({"key":{"remoteJid":"558299990000@s.whatsapp.net","fromMe":true,"id":")" + id +
+                     R"("},"status":"PENDING"})"};
+}
+
+nlohmann::json corpo(const teste::RequisicaoRecebida& r) { return nlohmann::json::parse(r.corpo.toStdString()); }
+
+TEST(DespachanteFila, DeliversATextRowMarksItSentKeepsTheIdAndPacesTheSession) {
+    ServicoTeste t;
+    t.gateway.enfileirar(evolucaoAceita("3EB0AA"));
+    const QString ordem = t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990000@c.us"), QStringLiteral("Olá 😀"));
+    t.tick();
+    ASSERT_EQ(t.gateway.recebidas().size(), 1);
+    const auto req = t.gateway.ultima();
+    EXPECT_EQ(req.alvo, "/message/sendText/loja");
+    EXPECT_EQ(req.cabecalho("apikey"), "chave-evo");
+    EXPECT_EQ(corpo(req)["text"], "Olá 😀");
+    EXPECT_EQ(lerDataHora(t.coluna(ordem, QStringLiteral("Data_Enviado"))), t.inst.relogio.agora());
+    EXPECT_EQ(t.coluna(ordem, QStringLiteral("ID_Msg")).toString(), QStringLiteral("3EB0AA"));
+    const QDateTime proximo = lerDataHora(
+        t.inst.valor(QStringLiteral("Select Proximo_Envio From QN_Principal.QN_Whatsapp_IDS Where ID_Sessao = '1'")));
+    const qint64 pausa = t.inst.relogio.agora().secsTo(proximo);
+    EXPECT_GE(pausa, 15);
+    EXPECT_LE(pausa, 29);
+    EXPECT_TRUE(t.servico->TimeFila1.isActive());
+
+    // The session is paced: the next row waits for its time.
+    const QString segunda = t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990000@c.us"), QStringLiteral("2"));
+    t.tick();
+    EXPECT_EQ(t.gateway.recebidas().size(), 1);
+    EXPECT_TRUE(t.coluna(segunda, QStringLiteral("Data_Enviado")).isNull());
+    t.inst.relogio.avancar(30000);
+    t.gateway.enfileirar(evolucaoAceita("3EB0BB"));
+    t.tick();
+    EXPECT_FALSE(t.coluna(segunda, QStringLiteral("Data_Enviado")).isNull());
+}
+
+TEST(DespachanteFila, SelectionOrderAndWhatIsNotDue) {
+    ServicoTeste t;
+    t.gateway.responder([](const auto&) { return evolucaoAceita("X"); });
+    // Not due: scheduled exactly now, negative priority, already failed, already sent.
+    t.inst.conexao.executar(QStringLiteral(
+        "Insert Into QN_Principal.QN_Whatsapp_Fila (ID_Sessao, Data_Agendado, Fone_Contato, Mensagem, Rotina_Origem, "
+        "Prioridade, Erro, Data_Enviado) Values "
+        "('1', GetDate(), '5582999990001', 'agora', 'Msg1', 1, NULL, NULL), "
+        "('1', '2026-12-14 11:00:00.000', '5582999990002', 'negativa', 'Msg1', -1, NULL, NULL), "
+        "('1', '2026-12-14 11:00:00.000', '5582999990003', 'falhou', 'Msg1', 1, 'Erro 0', NULL), "
+        "('1', '2026-12-14 11:00:00.000', '5582999990004', 'enviada', 'Msg1', 1, '', '2026-12-14 11:01:00.000')"));
+    t.tick();
+    EXPECT_TRUE(t.gateway.recebidas().isEmpty());
+    EXPECT_TRUE(t.servico->TimeFila1.isActive()) << "an empty queue leaves the timer on";
+
+    // Priority first, then due time; an empty Data_Enviado or Erro counts as not sent / not failed.
+    const QString tarde = t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990005"), QStringLiteral("p1"), QStringLiteral("1"), 1);
+    const QString urgente = t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990006"), QStringLiteral("p0"), QStringLiteral("2"), 0);
+    t.inst.conexao.executar(QStringLiteral("Update QN_Principal.QN_Whatsapp_Fila Set Data_Enviado = '', Erro = '' Where Ordem = ") + urgente);
+    t.tick();
+    ASSERT_EQ(t.gateway.recebidas().size(), 1);
+    EXPECT_EQ(corpo(t.gateway.ultima())["text"], "p0");
+    t.tick();
+    EXPECT_EQ(corpo(t.gateway.ultima())["text"], "p1");
+    EXPECT_FALSE(t.coluna(tarde, QStringLiteral("Data_Enviado")).isNull());
+}
+
+TEST(DespachanteFila, APacedSessionHoldsBackTheRowsBehindIt) {
+    ServicoTeste t;
+    t.gateway.responder([](const auto&) { return evolucaoAceita("X"); });
+    t.inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_IDS (ID_Sessao, Proximo_Envio) Values ('2', '2026-12-14 12:00:10.000')"));
+    t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990001"), QStringLiteral("sessao 2"), QStringLiteral("2"));
+    t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990002"), QStringLiteral("sessao 1"), QStringLiteral("1"));
+    t.tick();
+    EXPECT_TRUE(t.gateway.recebidas().isEmpty());
+    t.inst.relogio.avancar(11000);
+    t.tick();
+    t.tick();
+    ASSERT_EQ(t.gateway.recebidas().size(), 2);
+    EXPECT_EQ(corpo(t.gateway.recebidas()[0])["text"], "sessao 2");
+}
+
+TEST(DespachanteFila, RowsEndSentOrFailedByCodeAndGateway) {
+    struct Caso {
+        const char* nome;
+        const char* gateway;
+        const char* rotina;
+        RespostaFalsa resposta;
+        bool enviada;
+        const char* erroInicio;  // expected start of Erro when failed
+    } casos[] = {
+        {"scheduler 1 row goes as text", "2", "M7Mov1", evolucaoAceita("A1"), true, ""},
+        {"scheduler 2 row goes as text", "2", "M7Mov2", evolucaoAceita("A2"), true, ""},
+        {"answer without id", "2", "Msg1", {201, R"({"key":{"remoteJid":"x"}})"}, false, "Erro "},
+        {"server error", "2", "Msg1", {500, R"({"status":500,"error":"Internal Server Error","response":{"message":"Connection Closed"}})"}, false, "Erro HTTP 500"},
+        {"not json", "2", "Msg1", {201, "<html>"}, false, "Erro "},
+        {"no gateway", "0", "Msg1", {}, false, "Erro nenhum gateway configurado"},
+        {"location code has no delivery", "2", "Loc1", {}, false, "Erro sem entrega para o código \"Loc1\""},
+        {"ticket system 200", "1", "Msg1", {200, "{}"}, true, ""},
+        {"ticket system 500 is no delivery", "1", "Msg1", {500, "falhou"}, false, "Erro HTTP 500"},
+    };
+    for (const auto& c : casos) {
+        ServicoTeste t(QString::fromLatin1(c.gateway));
+        t.gateway.enfileirar(c.resposta);
+        const QString ordem = t.enfileirar(QString::fromLatin1(c.rotina), QStringLiteral("5582999990000@c.us"), QStringLiteral("oi"));
+        t.tick();
+        EXPECT_EQ(!t.coluna(ordem, QStringLiteral("Data_Enviado")).isNull(), c.enviada) << c.nome;
+        const QString erro = t.coluna(ordem, QStringLiteral("Erro")).toString();
+        if (c.enviada) {
+            EXPECT_TRUE(erro.isEmpty()) << c.nome;
+        } else {
+            EXPECT_TRUE(erro.startsWith(QString::fromUtf8(c.erroInicio))) << c.nome << ": " << erro.toStdString();
+            EXPECT_GE(t.inst.valor(QStringLiteral("Select Count(*) From QN_Principal.QN_Whatsapp_Log")).toInt(), 1) << c.nome;
+        }
+        EXPECT_TRUE(t.servico->TimeFila1.isActive()) << c.nome;
+    }
+}
+
+TEST(DespachanteFila, AFileRowSendsTheFileInResposta) {
+    ServicoTeste t;
+    QFile f(t.inst.pasta() + QStringLiteral("/nota.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4 nota");
+    f.close();
+    t.gateway.enfileirar(evolucaoAceita("F1"));
+    const QString ordem = t.enfileirar(QStringLiteral("Arq1"), QStringLiteral("5582999990000@c.us"), QStringLiteral("Sua nota"),
+                                       QStringLiteral("1"), 1, f.fileName());
+    t.tick();
+    ASSERT_EQ(t.gateway.recebidas().size(), 1);
+    const auto req = t.gateway.ultima();
+    EXPECT_EQ(req.alvo, "/message/sendMedia/loja");
+    const auto j = corpo(req);
+    EXPECT_EQ(j["caption"], "Sua nota");
+    EXPECT_EQ(j["media"], QByteArray("%PDF-1.4 nota").toBase64().toStdString());
+    EXPECT_FALSE(t.coluna(ordem, QStringLiteral("Data_Enviado")).isNull());
+}
+
+TEST(DespachanteFila, RowsThatCannotGoOutDoNotHoldTheQueue) {
+    ServicoTeste t;
+    t.gateway.responder([](const auto&) { return evolucaoAceita("X"); });
+    const QString semFone = t.enfileirar(QStringLiteral("Msg1"), QString(), QStringLiteral("sem número"));
+    const QString semSessao = t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990000"), QStringLiteral("sessão nova"), QStringLiteral("7"));
+    t.tick();
+    EXPECT_TRUE(t.coluna(semFone, QStringLiteral("Erro")).toString().startsWith(QStringLiteral("Erro sem número")));
+    t.tick();
+    EXPECT_FALSE(t.coluna(semSessao, QStringLiteral("Data_Enviado")).isNull());
+    EXPECT_EQ(t.inst.valor(QStringLiteral("Select Count(*) From QN_Principal.QN_Whatsapp_IDS Where ID_Sessao = '7'")).toInt(), 1);
+}
+
+struct ProcessadorFalso : ProcessadorComandos {
+    QString resposta;
+    QString tipo;
+    bool falhar = false;
+    QStringList fones;
+    QString Processar_Interpretar_Enviar(const QString&, const QString&, const QString& pFone, const QString&,
+                                         QString& pTipo) override {
+        fones << pFone;
+        if (falhar)
+            throw Erro(QStringLiteral("falha ao gravar"));
+        pTipo = tipo;
+        return resposta;
+    }
+};
+
+TEST(DespachanteFila, ReceivedCommandsAreAnsweredThroughTheInterpreter) {
+    ServicoTeste t;
+    ProcessadorFalso proc;
+    t.servico->despachante().definirProcessador(&proc);
+    t.gateway.responder([](const auto&) { return evolucaoAceita("R"); });
+
+    // No answer: the row counts as done without any delivery.
+    const QString semResposta = t.enfileirar(QString(), QStringLiteral("5582999990000@c.us"), QStringLiteral("NADA#1"),
+                                             QStringLiteral("1"), 1, {}, true);
+    t.tick();
+    EXPECT_FALSE(t.coluna(semResposta, QStringLiteral("Data_Enviado")).isNull());
+    EXPECT_TRUE(t.gateway.recebidas().isEmpty());
+    EXPECT_EQ(proc.fones, QStringList{QStringLiteral("5582999990000")});
+
+    // A text answer to a received row goes out as text.
+    t.inst.relogio.avancar(30000);
+    proc.resposta = QStringLiteral("Resp. a solicitação \"PRECO#1\"\n\nR$ 10,00");
+    proc.tipo = QStringLiteral("S");
+    const QString texto = t.enfileirar(QString(), QStringLiteral("5582999990000@c.us"), QStringLiteral("PRECO#1"),
+                                       QStringLiteral("1"), 1, {}, true);
+    t.tick();
+    ASSERT_EQ(t.gateway.recebidas().size(), 1);
+    EXPECT_EQ(QString::fromStdString(corpo(t.gateway.ultima())["text"]), proc.resposta);
+    EXPECT_FALSE(t.coluna(texto, QStringLiteral("Data_Enviado")).isNull());
+
+    // Priority 0 is delivered by its code, never interpreted.
+    t.inst.relogio.avancar(30000);
+    const QString prioridadeZero = t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990000@c.us"), QStringLiteral("FOTO#1"),
+                                                QStringLiteral("1"), 0, {}, true);
+    t.tick();
+    EXPECT_EQ(proc.fones.size(), 2);
+    EXPECT_EQ(corpo(t.gateway.ultima())["text"], "FOTO#1");
+    EXPECT_FALSE(t.coluna(prioridadeZero, QStringLiteral("Data_Enviado")).isNull());
+}
+
+TEST(DespachanteFila, ARowWhoseHandlingFailsThreeTicksInARowIsMarkedFailed) {
+    ServicoTeste t;
+    ProcessadorFalso proc;
+    proc.falhar = true;
+    t.servico->despachante().definirProcessador(&proc);
+    const QString ordem = t.enfileirar(QString(), QStringLiteral("5582999990000@c.us"), QStringLiteral("FOTO#1"),
+                                       QStringLiteral("1"), 1, {}, true);
+    for (int i = 0; i < 2; ++i) {
+        t.tick();
+        EXPECT_TRUE(t.coluna(ordem, QStringLiteral("Erro")).isNull()) << "tick " << i;
+    }
+    t.tick();
+    EXPECT_EQ(t.coluna(ordem, QStringLiteral("Erro")).toString(), QStringLiteral("Erro falha ao gravar"));
+    EXPECT_EQ(t.inst.valor(QStringLiteral("Select Count(*) From QN_Principal.QN_Whatsapp_Log Where Erro = "
+                                          "'Erro na procedure: ''Chama_Fila''falha ao gravar'")).toInt(), 3);
+    EXPECT_EQ(t.atividade.linhas.filter(QStringLiteral(" Erro ao enviar: falha ao gravar")).size(), 3);
+}
+
+TEST(DespachanteFila, NothingMovesOutsideTheWindowOrOfflineAndALostConnectionComesBack) {
+    ServicoTeste t;
+    t.gateway.responder([](const auto&) { return evolucaoAceita("X"); });
+    const QString ordem = t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990000"), QStringLiteral("oi"));
+
+    t.servico->janela().definir(QStringLiteral("13:00"), QStringLiteral("18:00"), true);  // the clock is at noon
+    t.tick();
+    EXPECT_EQ(t.servico->janela().estado(), QStringLiteral("Fora de Horário"));
+
+    t.servico->janela().definir(QStringLiteral("08:00"), QStringLiteral("18:00"), true);
+    t.servico->definirSondaInternet([] { return false; });
+    t.servico->TimeInternetTimer();
+    t.tick();
+    EXPECT_TRUE(t.gateway.recebidas().isEmpty());
+
+    t.servico->definirSondaInternet([] { return true; });
+    t.servico->TimeInternetTimer();
+    t.inst.conexao.fechar();
+    t.tick();
+    EXPECT_EQ(t.servico->janela().estado(), QStringLiteral("Dentro do Horário"));
+    EXPECT_EQ(t.gateway.recebidas().size(), 1);
+    EXPECT_FALSE(t.coluna(ordem, QStringLiteral("Data_Enviado")).isNull());
+}
+
+} // namespace
