@@ -44,6 +44,13 @@ void ArmazemFila::RemoverDaFila_Erro(const QString& pOrdem, const QString& pErro
            {{QStringLiteral("pErro"), textoVinculado(pErro)}});
 }
 
+void ArmazemFila::Gravar_ID_Msg(const QString& pOrdem, const QString& pID_Msg) {
+    marcar(QStringLiteral("Erro na função: 'Gravar_ID_Msg'"), pOrdem,
+           QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila  Set ID_Msg = :pID_Msg  Where Ordem = "),
+           QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila  Set ID_Msg = :pID_Msg  Where Ordem = "),
+           {{QStringLiteral("pID_Msg"), textoVinculado(pID_Msg)}});
+}
+
 void ArmazemFila::Gravar_Retorno_Fila(const QString& pOrdem_Fila, const QString& pRetorno, const QString& pTipo,
                                       QString& Rotina_Origem, QString& Valor) {
     static const QHash<QString, QString> codigos{{QStringLiteral("L"), QStringLiteral("Loc1")},

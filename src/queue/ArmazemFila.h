@@ -26,6 +26,8 @@ public:
     void Gravar_Retorno_Fila(const QString& pOrdem_Fila, const QString& pRetorno, const QString& pTipo,
                              QString& Rotina_Origem, QString& Valor);
     void Desconsiderar_Fila(const QString& pOrdem_Fila);
+    // Keeps the id the gateway gave a delivered message on its row.
+    void Gravar_ID_Msg(const QString& pOrdem, const QString& pID_Msg);
 
     // Appends to the error log; a failed insert is retried once with the failure in the error text.
     void GravarLog(const QString& pID_Sessao, const QString& pMensagem, const QString& pErro);
