@@ -19,6 +19,7 @@ public:
     void SetUp() override {
         gravar(QStringLiteral("Nota Fiscal.pdf"), kPdf);
         gravar(QStringLiteral("voz.ogg"), kAudio);
+        gravar(QStringLiteral("Orçamento nº 5.PDF"), kPdf);
     }
     QString caminho(const QString& nome) const { return pasta_.filePath(nome); }
     void gravar(const QString& nome, const QByteArray& conteudo) const {
@@ -93,11 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoEnvio{"MidiaV2", TVersionOption::V2,
                   [](const ApiFonivoTeste& api, const Arquivos& a) {
                       return api.EnviarMensagemDeMidia(QStringLiteral("(82) 9123-4567"), QStringLiteral("não vai"),
-                                                       QStringLiteral("Sua nota"), caminhoDe(a, "Nota Fiscal.pdf"));
+                                                       QStringLiteral("Sua nota"), caminhoDe(a, "Orçamento nº 5.PDF"));
                   },
                   "/message/sendMedia/loja",
                   R"({"number":"(82) 9123-4567","mediatype":"document","mimetype":"application/pdf",)"
-                  R"("caption":"Sua nota","fileName":"Nota Fiscal.pdf","media":")" +
+                  R"("caption":"Sua nota","fileName":"Orçamento nº 5.PDF","media":")" +
                       kPdf.toBase64() + R"("})"},
         CasoEnvio{"MidiaSemArquivoV2", TVersionOption::V2,
                   [](const ApiFonivoTeste& api, const Arquivos& a) {
