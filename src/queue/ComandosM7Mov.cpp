@@ -34,30 +34,34 @@ QString selecaoAgendar(const Conexao& conexao, const QString& rotina) {
 }
 
 QString selecaoVendas(const Conexao& conexao, bool comRelatorio) {
+    // The embedded database compares and returns the dates in one normalised text form: a date the ERP wrote
+    // without milliseconds or with a 'T' still compares as a date, and a watermark taken from a sale read
+    // compares equal to that sale on the next pass.
+    const QString financeiroEmbutido = QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', M.Data_Efetivado_Financeiro)");
+    const QString colunas = QStringLiteral(" Select A.Ordem_Filial, A.ID, A.Mensagem, %1 Ct.Telefone, C.Nome, "
+                                           " M.Ordem Ordem_Registro, %2 Data_Efetivado_Financeiro ")
+                                .arg(comRelatorio ? QStringLiteral("A.ID_Relatorio,") : QString(),
+                                     conexao.sql(QStringLiteral("M.Data_Efetivado_Financeiro"), financeiroEmbutido));
     // Sales dated ahead of the server's clock wait for their time: the watermark follows the sales read, and
     // one post-dated sale would otherwise carry it past every sale posted before that date.
-    const QString colunas = QStringLiteral(" Select A.Ordem_Filial, A.ID, A.Mensagem, %1"
-                                           " Ct.Telefone, C.Nome, M.Ordem Ordem_Registro, M.Data_Efetivado_Financeiro ")
-                                .arg(comRelatorio ? QStringLiteral("A.ID_Relatorio,") : QString());
     return colunas +
-           conexao.sql(
-               QStringLiteral(" From QN_Principal..QN_Whatsapp_Auto_Agendar_M7Mov A "
-                              " Inner Join M7_Real..Movimento M "
-                              "   On M.Ordem_Filial = A.Ordem_Filial and M.Ordem_Operacao = A.Ordem_Operacao "
-                              " Inner Join M7_Real..Cli_For C On C.Ordem = M.Ordem_Cli_For "
-                              " Inner Join M7_Real..Cli_For_Contatos Ct "
-                              "   On Ct.Ordem_Cli_For = C.Ordem and Upper(Ct.Nome) = 'WHATSAPP' "
-                              " Where A.Modo = 1 and M.Data_Efetivado_Financeiro > :Data_Hora "
-                              "   and M.Data_Efetivado_Financeiro <= GetDate() "),
-               // julianday: a date the ERP wrote without milliseconds or with a 'T' still compares as a date.
-               QStringLiteral(" From QN_Principal.QN_Whatsapp_Auto_Agendar_M7Mov A "
-                              " Inner Join M7_Real.Movimento M "
-                              "   On M.Ordem_Filial = A.Ordem_Filial and M.Ordem_Operacao = A.Ordem_Operacao "
-                              " Inner Join M7_Real.Cli_For C On C.Ordem = M.Ordem_Cli_For "
-                              " Inner Join M7_Real.Cli_For_Contatos Ct "
-                              "   On Ct.Ordem_Cli_For = C.Ordem and Ct.Nome = 'WHATSAPP' COLLATE SQLSERVER "
-                              " Where A.Modo = 1 and julianday(M.Data_Efetivado_Financeiro) > julianday(:Data_Hora) "
-                              "   and julianday(M.Data_Efetivado_Financeiro) <= julianday(GetDate()) "));
+           conexao.sql(QStringLiteral(" From QN_Principal..QN_Whatsapp_Auto_Agendar_M7Mov A "
+                                      " Inner Join M7_Real..Movimento M "
+                                      "   On M.Ordem_Filial = A.Ordem_Filial and M.Ordem_Operacao = A.Ordem_Operacao "
+                                      " Inner Join M7_Real..Cli_For C On C.Ordem = M.Ordem_Cli_For "
+                                      " Inner Join M7_Real..Cli_For_Contatos Ct "
+                                      "   On Ct.Ordem_Cli_For = C.Ordem and Upper(Ct.Nome) = 'WHATSAPP' "
+                                      " Where A.Modo = 1 and M.Data_Efetivado_Financeiro > :Data_Hora "
+                                      "   and M.Data_Efetivado_Financeiro <= GetDate() "),
+                       QStringLiteral(" From QN_Principal.QN_Whatsapp_Auto_Agendar_M7Mov A "
+                                      " Inner Join M7_Real.Movimento M "
+                                      "   On M.Ordem_Filial = A.Ordem_Filial and M.Ordem_Operacao = A.Ordem_Operacao "
+                                      " Inner Join M7_Real.Cli_For C On C.Ordem = M.Ordem_Cli_For "
+                                      " Inner Join M7_Real.Cli_For_Contatos Ct "
+                                      "   On Ct.Ordem_Cli_For = C.Ordem and Ct.Nome = 'WHATSAPP' COLLATE SQLSERVER "
+                                      " Where A.Modo = 1 and %1 > strftime('%Y-%m-%d %H:%M:%f', :Data_Hora) "
+                                      "   and %1 <= strftime('%Y-%m-%d %H:%M:%f', GetDate()) ")
+                           .arg(financeiroEmbutido));
 }
 
 QString atualizacaoMarca(const Conexao& conexao, const QString& rotina, const QDateTime& marca) {

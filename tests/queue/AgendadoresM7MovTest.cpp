@@ -121,6 +121,32 @@ TEST_F(AgendadoresM7MovTest, ASalePostedDuringAPassIsQueuedByTheNextOne) {
     EXPECT_EQ(marca(QStringLiteral("M7Mov1")).toString(), QStringLiteral("2026-12-13 11:59:59.999"));
 }
 
+// Another program writes the sales: a date in another text form is still one date, queued once.
+TEST_F(AgendadoresM7MovTest, ADateTheErpWroteInAnotherTextFormIsQueuedOnce) {
+    struct Caso {
+        const char* escrito;
+        const char* lido;
+    } casos[] = {
+        {"2026-12-11T09:30", "2026-12-11 09:30:00.000"},
+        {"2026-12-11 09:30:00", "2026-12-11 09:30:00.000"},
+        {"2026-12-11 09:30:00.5", "2026-12-11 09:30:00.500"},
+        {"2026-12-11 09:30:00.2504", "2026-12-11 09:30:00.250"},
+    };
+    venda(101, 1, 5, 10, em(11, 9, 30));
+    for (const auto& c : casos) {
+        inst.conexao.executar(QStringLiteral("Delete From QN_Principal.QN_Whatsapp_Fila"));
+        inst.conexao.executar(QStringLiteral("Update QN_Principal.QN_Whatsapp_Auto_Agendar "
+                                             "Set Data_Hora = '2026-12-10 08:00:00.000'"));
+        inst.conexao.executar(QStringLiteral("Update M7_Real.Movimento Set Data_Efetivado_Financeiro = :t"),
+                              {{QStringLiteral("t"), QLatin1String(c.escrito)}});
+        EXPECT_TRUE(agendadores.M7Mov1Timer());
+        EXPECT_TRUE(agendadores.M7Mov1Timer());
+        EXPECT_EQ(fila(QStringLiteral("Ordem_Registro, Data_Agendado")), QStringList{"101|" + QLatin1String(c.lido)})
+            << c.escrito;
+        EXPECT_EQ(marca(QStringLiteral("M7Mov1")).toString(), QLatin1String(c.lido)) << c.escrito;
+    }
+}
+
 TEST_F(AgendadoresM7MovTest, APostDatedSaleWaitsForItsTimeWithoutHidingEarlierSales) {
     venda(101, 1, 5, 10, em(20, 9, 0));
     venda(102, 1, 5, 10, em(11, 9, 0));

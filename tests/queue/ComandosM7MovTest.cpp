@@ -63,7 +63,7 @@ TEST_F(ComandosM7MovTest, EachRenderingSpeaksOnlyItsOwnDialect) {
     const QRegularExpression pontoSimples(QStringLiteral("\\b(QN_Principal|M7_Real|M7_Docs)\\.\\w"));
     for (const auto& [nome, sql] : todos(servidor)) {
         EXPECT_FALSE(sql.contains(pontoSimples)) << nome << ": " << sql.toStdString();
-        for (const auto alheio : {"COLLATE SQLSERVER", "julianday"})
+        for (const auto alheio : {"COLLATE SQLSERVER", "strftime"})
             EXPECT_FALSE(sql.contains(QLatin1String(alheio))) << nome << ": " << sql.toStdString();
     }
     for (const auto& [nome, sql] : todos(embutida))
