@@ -38,11 +38,16 @@ TEST_F(BuscasErpTest, OrdemCliForFindsTheClientByItsWhatsappNumber) {
         const char* fone;
         QStringList aceitos;
     } casos[] = {
-        {"99999-1234", {"1"}},  {"5582988881234", {"2"}}, {"1234", {"1", "2"}}, {"97777-0000", {"0"}}, // an e-mail
-                                                                                                       // contact's
-                                                                                                       // number does
-                                                                                                       // not count
-        {"82977770000", {"3"}}, {"8233334444", {"0"}},    {"", {"0"}},          {"%", {"0"}},          {"_", {"0"}},
+        {"99999-1234", {"1"}},
+        {"5582988881234", {"2"}},
+        {"1234", {"1", "2"}},
+        // The number of an e-mail contact does not count.
+        {"97777-0000", {"0"}},
+        {"82977770000", {"3"}},
+        {"8233334444", {"0"}},
+        {"", {"0"}},
+        {"%", {"0"}},
+        {"_", {"0"}},
         {"[0-9]", {"0"}},
     };
     for (const auto& c : casos)
