@@ -45,6 +45,9 @@ Configuracao Configuracao::ler(const QString& arquivo) {
     const Leitor l(ini);
     l.texto("Servico", "ChaveCrypt", c.chaveCrypt);
     l.texto("Servico", "EnderecoTesteInternet", c.enderecoTesteInternet);
+    int verificar = 1;
+    l.inteiro("Servico", "VerificarInternet", verificar, 0);
+    c.verificarInternet = verificar != 0;
     l.texto("Servico", "FiltrarID", c.filtrarId);
     l.texto("Servico", "FoneTeste", c.foneTeste);
     l.texto("Servico", "UrlTypeBot", c.urlTypeBot);

@@ -9,7 +9,8 @@ namespace talvora {
 
 // The installation settings (one INI file). Every key is optional; the defaults are the documented values.
 //
-//   [Servico]  ChaveCrypt, EnderecoTesteInternet, FiltrarID, FoneTeste, UrlTypeBot,
+//   [Servico]  ChaveCrypt, EnderecoTesteInternet, VerificarInternet (0: a network without internet access,
+//              where the gateway is local; sending never waits for the internet checks), FiltrarID, FoneTeste, UrlTypeBot,
 //              IntervaloFilaMs, IntervaloInternetMs, IntervaloInterpretarMs, IntervaloAgendadoresMs,
 //              PausaFixaSegundos
 //   [Banco]    Backend (embutido | sqlserver), PastaDados, DriverOdbc, ServidorPadrao, UsuarioPadrao,
@@ -20,6 +21,7 @@ struct Configuracao {
 
     QString chaveCrypt;
     QString enderecoTesteInternet = QStringLiteral("www.google.com");
+    bool verificarInternet = true;
     QString filtrarId;
     QString foneTeste;
     QString urlTypeBot;

@@ -22,8 +22,8 @@ ServicoTalvora::ServicoTalvora(const Configuracao& config, Conexao& conexao, Reg
     apiFonivo1_.setOpcoes(config_.http);
     apiFonivo1_.setUrlTypeBot(config_.urlTypeBot);
     const int timeoutSonda = std::min(config_.http.timeoutConexaoMs, 5000);
-    sonda_ = [endereco = config_.enderecoTesteInternet, timeoutSonda] {
-        return internetAcessivel(endereco, timeoutSonda);
+    sonda_ = [endereco = config_.enderecoTesteInternet, timeoutSonda, verificar = config_.verificarInternet] {
+        return !verificar || internetAcessivel(endereco, timeoutSonda);
     };
     TimeInternet.setInterval(config_.intervaloInternetMs);
     TimeFila1.setInterval(config_.intervaloFilaMs);
@@ -64,16 +64,21 @@ void ServicoTalvora::mudarFase(Fase f) {
 }
 
 void ServicoTalvora::FormCreate(bool reinicio) {
-    FInternetCheckThread = std::make_unique<TInternetCheckThread>(config_.enderecoTesteInternet, config_.http,
-                                                                  config_.intervaloInternetMs);
-    connect(FInternetCheckThread.get(), &TInternetCheckThread::resultado, this, &ServicoTalvora::definirInternet);
-    FInternetCheckThread->start();
+    if (config_.verificarInternet)
+        iniciarVerificacaoInternet();
     if (!reinicio)
         return;  // the network chooser opens the connection and then calls Abertura
     registro_.adicionar(QStringLiteral("Reiniciada em: ") +
                         relogioLocal_.agora().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     mudarFase(Fase::Conectando);
     tentarConectar();
+}
+
+void ServicoTalvora::iniciarVerificacaoInternet() {
+    FInternetCheckThread = std::make_unique<TInternetCheckThread>(config_.enderecoTesteInternet, config_.http,
+                                                                  config_.intervaloInternetMs);
+    connect(FInternetCheckThread.get(), &TInternetCheckThread::resultado, this, &ServicoTalvora::definirInternet);
+    FInternetCheckThread->start();
 }
 
 void ServicoTalvora::tentarConectar() {

@@ -89,6 +89,7 @@ Q_SIGNALS:
 private:
     void mudarFase(Fase f);
     void tentarConectar();
+    void iniciarVerificacaoInternet();
     void definirInternet(bool online);
     void erroDeInicio(const QString& mensagem);
     void ligarAgendador(QTimer& timer, bool (AgendadoresM7Mov::*passar)());
