@@ -70,8 +70,8 @@ QString TApiFonivo::StatusDaMensagem(const QString& idMensagem, const QString& N
                      {"offset", 10}};
     const RespostaHttp resposta =
         Chamada().postarNaInstancia(QStringLiteral("/chat/findStatusMessage/"), CorpoJson(corpo));
-    const Json& lista = lj::lista(lerJson(resposta.corpo).value_or(Json()));
-    if (lista.empty() || !lista.back().is_object())
+    const Json lista = lerJson(resposta.corpo).value_or(Json());
+    if (lj::lista(lista).empty() || !lista.back().is_object())
         return {};
     return lj::texto(lj::membro(lista.back(), "status"));
 }

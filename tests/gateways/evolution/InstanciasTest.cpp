@@ -1,0 +1,258 @@
+#include "ApiFonivoTeste.h"
+#include "RespostasEvolution.h"
+
+#include <gtest/gtest.h>
+
+using namespace talvora;
+using teste::ApiFonivoTeste;
+using teste::RespostaFalsa;
+using teste::ServidorFalso;
+
+namespace {
+
+const QByteArray kCorpoCriacao =
+    R"({"instanceName":"loja","token":"chave-da-instancia","integration":"WHATSAPP-BAILEYS","qrcode":true,"reject_call":false,"groupsIgnore":true,"alwaysOnline":false,"readMessages":false,"readStatus":false,"syncFullHistory":false)";
+const QByteArray kCriadaV2 =
+    R"({"instance":{"instanceName":"loja","instanceId":"af6c5b7c-ee27-4f94","integration":"WHATSAPP-BAILEYS","status":"close"},"hash":"NOVA-CHAVE-2","settings":{"rejectCall":false}})";
+const QByteArray kCriadaV1 =
+    R"({"instance":{"instanceName":"loja","status":"created"},"hash":{"apikey":"NOVA-CHAVE-1"}})";
+
+// Records what the creation event delivered and on which thread.
+struct EventosCriacao {
+    explicit EventosCriacao(TApiFonivo& api) {
+        QObject::connect(&api, &TApiFonivo::OnCriarInstancia, &api, [this](TApiFonivo*, const TInstanceResponse& r) {
+            recebidas.append(r);
+            naPrincipal = teste::naThreadPrincipal();
+        });
+    }
+    QList<TInstanceResponse> recebidas;
+    bool naPrincipal = false;
+};
+
+TEST(CriarInstancia, PostsTheDocumentedBodyWithTheGlobalKeyAndAdoptsTheNewKey) {
+    for (const auto& [resposta, chave, esperado] :
+         {std::tuple{kCriadaV2, "NOVA-CHAVE-2",
+                     TInstanceResponse{"loja", "close", "NOVA-CHAVE-2", "af6c5b7c-ee27-4f94"}},
+          std::tuple{kCriadaV1, "NOVA-CHAVE-1", TInstanceResponse{"loja", "created", "NOVA-CHAVE-1", ""}}}) {
+        ServidorFalso s;
+        s.enfileirar({201, resposta});
+        ApiFonivoTeste api(s, TVersionOption::V2);
+        EventosCriacao eventos(api);
+        QString erro = "antigo";
+        EXPECT_TRUE(api.CriarInstancia(erro));
+        EXPECT_EQ(erro, "");
+        EXPECT_EQ(api.ChaveApi(), chave);
+        ASSERT_EQ(eventos.recebidas.size(), 1);
+        EXPECT_EQ(eventos.recebidas[0], esperado);
+        EXPECT_TRUE(eventos.naPrincipal);
+        teste::verificarPostJson(s, s.ultima(), "/instance/create", kCorpoCriacao + "}", "chave-global");
+    }
+}
+
+TEST(CriarInstancia, TypebotMembersFollowOnlyWhenAddressAndNameAreBothSet) {
+    ServidorFalso s;
+    ApiFonivoTeste api(s, TVersionOption::V1);
+    api.setMensagemNaoReconhecida("Não entendi 🤔");
+    QString erro;
+    api.setUrlTypeBot("https://typebot.exemplo");
+    api.CriarInstancia(erro);
+    api.setUrlTypeBot("");
+    api.setNomeTypeBot("atendimento");
+    api.CriarInstancia(erro);
+    api.setUrlTypeBot("https://typebot.exemplo");
+    api.CriarInstancia(erro);
+    const auto r = s.recebidas();
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_EQ(r[0].corpo, kCorpoCriacao + "}");
+    EXPECT_EQ(r[1].corpo, kCorpoCriacao + "}");
+    EXPECT_EQ(
+        r[2].corpo,
+        kCorpoCriacao +
+            R"(,"typebot_url":"https://typebot.exemplo","typebot":"atendimento","typebot_expire":60,"typebot_keyword_finish":"#SAIR","typebot_delay_message":1000,"typebot_unknown_message":"Não entendi 🤔","typebot_listening_from_me":false})");
+}
+
+struct CasoFalhaCriacao {
+    const char* nome;
+    RespostaFalsa resposta;
+    QString erro; // expected ErrorMsg; a trailing "*" means "starts with"
+};
+
+void PrintTo(const CasoFalhaCriacao& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class FalhaDeCriacao : public ::testing::TestWithParam<CasoFalhaCriacao> {};
+
+TEST_P(FalhaDeCriacao, ReturnsFalseWithTheErrorTextAndKeepsTheKey) {
+    ServidorFalso s;
+    s.enfileirar(GetParam().resposta);
+    ApiFonivoTeste api(s, TVersionOption::V2);
+    EventosCriacao eventos(api);
+    QString erro = "antigo";
+    EXPECT_FALSE(api.CriarInstancia(erro));
+    const QString& esperado = GetParam().erro;
+    if (esperado.endsWith('*'))
+        EXPECT_TRUE(erro.startsWith(esperado.chopped(1))) << erro.toStdString();
+    else
+        EXPECT_EQ(erro, esperado);
+    EXPECT_EQ(api.ChaveApi(), "chave-da-instancia");
+    EXPECT_TRUE(eventos.recebidas.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, FalhaDeCriacao,
+    ::testing::Values(
+        CasoFalhaCriacao{"NomeEmUso", teste::erroEvolution(403, R"(["This name \"loja\" is already in use."])"),
+                         R"(This name "loja" is already in use.)"},
+        CasoFalhaCriacao{"MensagensDeEsquemaAninhadas",
+                         teste::erroEvolution(400, R"([["instance requires property \"instanceName\""]])"),
+                         R"(instance requires property "instanceName")"},
+        CasoFalhaCriacao{"MensagemVaziaDaOCorpo", teste::erroEvolution(400, "[]"),
+                         R"({"status":400,"error":"Bad Request","response":{"message":[]}})"},
+        CasoFalhaCriacao{"MensagemEmTextoDaOCorpo", teste::erroEvolution(401, R"("Unauthorized")"),
+                         R"({"status":401,"error":"Unauthorized","response":{"message":"Unauthorized"}})"},
+        CasoFalhaCriacao{
+            "CorpoQueNaoEJson", {500, "<html>Bad Gateway</html>", "text/html"}, "<html>Bad Gateway</html>"},
+        CasoFalhaCriacao{"RespostaQueNaoEJson", {201, "created", "text/plain"}, ""},
+        CasoFalhaCriacao{"SemHash", {201, R"({"instance":{"instanceName":"loja","status":"close"}})"}, ""},
+        CasoFalhaCriacao{"HashNulo", {201, R"({"instance":{"instanceName":"loja","status":"close"},"hash":null})"}, ""},
+        CasoFalhaCriacao{"SemInstancia", {201, R"({"hash":"K"})"}, ""},
+        CasoFalhaCriacao{"InstanciaSemStatus",
+                         {201, R"({"instance":{"instanceName":"loja"},"hash":"K"})"},
+                         R"(Erro ao criar a instância: Valor JSON ausente: "status")"},
+        CasoFalhaCriacao{
+            "Array", {201, R"([{"instance":{}}])"}, "Erro ao criar a instância: Resposta JSON inesperada*"},
+        CasoFalhaCriacao{
+            "ConexaoDerrubada", {0, {}, {}, {}, 0, true}, "Erro ao criar a instância: Falha na requisição HTTP*"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(CriarInstancia, WithoutAnInstanceNameSendsNothing) {
+    ServidorFalso s;
+    ApiFonivoTeste api(s, TVersionOption::V2);
+    api.setNomeInstancia("");
+    QString erro = "antigo";
+    EXPECT_FALSE(api.CriarInstancia(erro));
+    EXPECT_EQ(erro, "");
+    EXPECT_TRUE(s.recebidas().isEmpty());
+}
+
+TEST(AlterarPropriedadesInstancia, PostsTheSettingsWithTheGlobalKey) {
+    ServidorFalso s;
+    s.enfileirar({201, R"({"settings":{"instanceName":"loja","settings":{"reject_call":true}}})"});
+    ApiFonivoTeste api(s, TVersionOption::V2);
+    QString erro = "antigo";
+    EXPECT_TRUE(api.AlterarPropriedadesInstancia(true, false, true, false, true, "Só mensagens, por favor", erro));
+    EXPECT_EQ(erro, "");
+    teste::verificarPostJson(
+        s, s.ultima(), "/settings/set/loja",
+        R"({"reject_call":true,"groups_ignore":false,"always_online":true,"read_messages":false,"read_status":true,"sync_full_history":false,"msg_call":"Só mensagens, por favor"})",
+        "chave-global");
+}
+
+TEST(AlterarPropriedadesInstancia, FailuresGiveFalseAndTheirText) {
+    const struct {
+        RespostaFalsa resposta;
+        QString erro;
+    } casos[] = {
+        {{201, "ok", "text/plain"}, "Resposta JSON inválida recebida."},
+        {teste::erroEvolution(404, R"(["The \"loja\" instance does not exist"])"),
+         R"(The "loja" instance does not exist)"},
+        {{201, "[]"}, "Erro ao criar a instância: Resposta JSON inesperada: esperado um objeto, recebido array"},
+    };
+    for (const auto& c : casos) {
+        ServidorFalso s;
+        s.enfileirar(c.resposta);
+        ApiFonivoTeste api(s, TVersionOption::V1);
+        QString erro;
+        EXPECT_FALSE(api.AlterarPropriedadesInstancia(false, false, false, false, false, "", erro));
+        EXPECT_EQ(erro, c.erro);
+    }
+}
+
+// Records the instance lists the event delivered.
+struct EventosInstancias {
+    explicit EventosInstancias(TApiFonivo& api) {
+        QObject::connect(&api, &TApiFonivo::OnObterInstancias, &api, [this](TApiFonivo* sender, const TInstances& i) {
+            listas.append(i);
+            remetenteCerto = sender == this->api;
+        });
+        this->api = &api;
+    }
+    TApiFonivo* api;
+    QList<TInstances> listas;
+    bool remetenteCerto = false;
+};
+
+TEST(ObterInstancias, ReadsBothGenerationsWithTheGlobalKey) {
+    ServidorFalso s;
+    s.enfileirar({200, R"([{"id":"a1","name":"loja","connectionStatus":"open","ownerJid":"5582991234567@s.whatsapp.net",
+        "profileName":"Loja","integration":"WHATSAPP-BAILEYS","number":"5582991234567","token":"T2",
+        "Setting":{"rejectCall":true,"groupsIgnore":false,"alwaysOnline":false,"readMessages":false,"readStatus":false,
+        "syncFullHistory":false},"_count":{"Message":3,"Contact":2,"Chat":1}},
+        {"instance":{"instanceName":"filial","instanceId":"b2","owner":"558291234567@s.whatsapp.net","profileName":null,
+        "status":"close","apikey":"T1"}}])"});
+    ApiFonivoTeste api(s, TVersionOption::V2);
+    EventosInstancias eventos(api);
+    api.obterInstancias();
+    teste::verificarGet(s, s.ultima(), "/instance/fetchInstances", "chave-global");
+    ASSERT_EQ(eventos.listas.size(), 1);
+    EXPECT_TRUE(eventos.remetenteCerto);
+    const TInstances& lista = eventos.listas[0];
+    ASSERT_EQ(lista.size(), 2);
+    EXPECT_EQ(lista[0].InstanceName, "loja");
+    EXPECT_EQ(lista[0].PhoneNumber, "5582991234567");
+    EXPECT_TRUE(lista[0].Settings.RejectCall);
+    EXPECT_EQ(lista[0].Count.MessageCount, 3);
+    EXPECT_EQ(lista[1].InstanceName, "filial");
+    EXPECT_EQ(lista[1].ConnectionStatus, "close");
+    EXPECT_EQ(lista[1].ApiKey, "T1");
+}
+
+TEST(ObterInstancias, FailuresReachTheCallerWithoutAnEvent) {
+    for (const RespostaFalsa& resposta :
+         {RespostaFalsa{200, R"({"instance":{"instanceName":"loja"}})"}, RespostaFalsa{200, "no json", "text/plain"},
+          RespostaFalsa{200, R"([{"name":"loja","Setting":{"rejectCall":null}}])"},
+          teste::erroEvolution(401, R"("Unauthorized")")}) {
+        ServidorFalso s;
+        s.enfileirar(resposta);
+        ApiFonivoTeste api(s, TVersionOption::V2);
+        EventosInstancias eventos(api);
+        EXPECT_THROW(api.obterInstancias(), Erro) << resposta.corpo.toStdString();
+        EXPECT_TRUE(eventos.listas.isEmpty());
+    }
+}
+
+TEST(ObterDadosInstancia, AsksForTheInstanceByNameAndRaisesOneDetail) {
+    ServidorFalso s;
+    s.enfileirar(
+        {200, R"({"instance":{"instanceName":"loja & cia","instanceId":"9f","owner":"558291234567@s.whatsapp.net",
+        "profileName":"Loja","profilePictureUrl":null,"profileStatus":"","status":"open","serverUrl":"https://evo",
+        "apikey":"K1","integration":{"webhook_wa_business":"https://evo/wa"}}})"});
+    ApiFonivoTeste api(s, TVersionOption::V1);
+    api.setNomeInstancia("loja & cia");
+    EventosInstancias eventos(api);
+    api.obterDadosInstancia();
+    teste::verificarGet(s, s.ultima(), "/instance/fetchInstances?instanceName=loja%20%26%20cia", "chave-global");
+    ASSERT_EQ(eventos.listas.size(), 1);
+    ASSERT_EQ(eventos.listas[0].size(), 1);
+    EXPECT_EQ(eventos.listas[0][0].InstanceName, "loja & cia");
+    EXPECT_EQ(eventos.listas[0][0].WebhookWaBusiness, "https://evo/wa");
+    EXPECT_EQ(eventos.listas[0][0].ProfilePictureUrl, "");
+}
+
+TEST(ObterDadosInstancia, NoInstanceOrNoJsonRaisesNothingAndAnArrayFails) {
+    ServidorFalso s;
+    ApiFonivoTeste api(s, TVersionOption::V1);
+    EventosInstancias eventos(api);
+    s.enfileirar({200, R"({"status":"ok"})"});
+    EXPECT_NO_THROW(api.obterDadosInstancia());
+    s.enfileirar({200, "no json", "text/plain"});
+    EXPECT_NO_THROW(api.obterDadosInstancia());
+    s.enfileirar({200, R"([{"instance":{"instanceName":"loja"}}])"});
+    EXPECT_THROW(api.obterDadosInstancia(), Erro);
+    s.enfileirar(teste::erroEvolution(404, R"(["The \"loja\" instance does not exist"])"));
+    EXPECT_THROW(api.obterDadosInstancia(), ErroHttp);
+    EXPECT_TRUE(eventos.listas.isEmpty());
+}
+
+} // namespace
