@@ -34,6 +34,10 @@ const CasoContato casosContatos[] = {
     {R"({})", {"", "", ""}},
 };
 
+void PrintTo(const CasoContato& c, std::ostream* os) {
+    *os << c.elemento;
+}
+
 class ListaDeContatos : public testing::TestWithParam<CasoContato> {};
 
 TEST_P(ListaDeContatos, MapsEachElement) {

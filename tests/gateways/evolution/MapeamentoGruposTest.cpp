@@ -31,6 +31,10 @@ const CasoGrupo casosGrupos[] = {
     {R"({})", TGrupo{}},
 };
 
+void PrintTo(const CasoGrupo& c, std::ostream* os) {
+    *os << c.elemento;
+}
+
 class ListaDeGrupos : public testing::TestWithParam<CasoGrupo> {};
 
 TEST_P(ListaDeGrupos, MapsEachElement) {
@@ -57,6 +61,10 @@ const CasoMembro casosMembros[] = {
     {"null", false}, {R"("")", false}, {R"("admin")", true}, {R"("superadmin")", true},
     {"false", true}, {R"(" ")", true}, {"0", true},
 };
+
+void PrintTo(const CasoMembro& c, std::ostream* os) {
+    *os << "admin " << c.admin;
+}
 
 class MembrosDeGrupo : public testing::TestWithParam<CasoMembro> {};
 

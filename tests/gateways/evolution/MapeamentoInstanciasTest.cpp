@@ -102,6 +102,10 @@ const CasoLista casosLista[] = {
      com([](auto& d) { d.InstanceName = "n"; })},
 };
 
+void PrintTo(const CasoLista& c, std::ostream* os) {
+    *os << c.nome;
+}
+
 class ListaDeInstancias : public testing::TestWithParam<CasoLista> {};
 
 TEST_P(ListaDeInstancias, MapsEachElement) {

@@ -34,6 +34,10 @@ const Caso casos[] = {
     {"unsigned as text", QVariant(7u), R"("7")"},
 };
 
+void PrintTo(const Caso& c, std::ostream* os) {
+    *os << c.nome;
+}
+
 class VariantParaJson : public testing::TestWithParam<Caso> {};
 
 TEST_P(VariantParaJson, MapsTheKindOfValue) {
