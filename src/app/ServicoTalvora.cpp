@@ -21,6 +21,7 @@ ServicoTalvora::ServicoTalvora(const Configuracao& config, Conexao& conexao, Reg
       agendadores_(conexao, armazem_, gerais_, registro, avisos) {
     apiFonivo1_.setOpcoes(config_.http);
     apiFonivo1_.setUrlTypeBot(config_.urlTypeBot);
+    apiFonivo1_.setUrlVisualizadorTypebot(config_.urlTypeBot);  // the viewer that ChamarFluxoTypebot names
     const int timeoutSonda = std::min(config_.http.timeoutConexaoMs, 5000);
     sonda_ = [endereco = config_.enderecoTesteInternet, timeoutSonda, verificar = config_.verificarInternet] {
         return !verificar || internetAcessivel(endereco, timeoutSonda);
