@@ -175,6 +175,29 @@ TEST_F(FotoSalva, NoPictureOrAFailedDownloadRaisesNoEvent) {
     }
 }
 
+// The saving routine itself, for its error text and the names it writes.
+struct ApiComFotos : ApiFonivoTeste {
+    using TApiFonivo::SaveImageFromURLToDisk;
+};
+
+TEST_F(FotoSalva, SavingKeepsOnlySafeCharactersInTheNameAndReportsTheDownloadStatus) {
+    ServidorFalso s;
+    s.enfileirar({200, kJpeg, "image/jpeg"});
+    s.enfileirar({403, "Forbidden", "text/plain"});
+    const QString url = QString::fromUtf8(s.url("/f.jpg"));
+    const QString arquivo = caminho("C__.._x_y.jpg");
+    criados << arquivo;
+    EXPECT_EQ(ApiComFotos::SaveImageFromURLToDisk(url, "C:\\..\\x/y", {}), arquivo);
+    EXPECT_TRUE(QFile::exists(arquivo));
+    try {
+        ApiComFotos::SaveImageFromURLToDisk(url, "5582991230003", {});
+        ADD_FAILURE() << "no error for status 403";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.mensagem(), "Erro ao baixar a imagem. HTTP Status: 403");
+    }
+    EXPECT_FALSE(QFile::exists(caminho("5582991230003.jpg")));
+}
+
 TEST(DestruicaoDoComponente, StopsARunningQueryInsteadOfWaitingForTheServer) {
     ServidorFalso s;
     RespostaFalsa lenta{200, "[]"};
