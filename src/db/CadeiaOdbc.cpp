@@ -12,8 +12,8 @@ QString entreChaves(const QString& valor, bool freeTds) {
     if (!freeTds)
         return citar(valor, QLatin1Char('{'), QLatin1Char('}'));
     if (valor.contains(QLatin1String("};")))
-        throw Erro(QStringLiteral("The FreeTDS driver cannot take a connection value holding \"};\" "
-                                  "(server, database, user or password)"));
+        throw Erro(QStringLiteral("O driver FreeTDS não aceita \"};\" num valor da conexão "
+                                  "(servidor, banco, usuário ou senha)"));
     return QLatin1Char('{') + valor + QLatin1Char('}');
 }
 

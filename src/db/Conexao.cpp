@@ -20,7 +20,7 @@ const char* const kBancosEmbutidos[] = {"QN_Principal", "M7_Real", "M7_Docs"};
 
 QString mensagemDe(const QSqlError& erro) {
     const QString texto = erro.text().trimmed();
-    return texto.isEmpty() ? QStringLiteral("Unknown database error") : texto;
+    return texto.isEmpty() ? QStringLiteral("Erro desconhecido do banco de dados") : texto;
 }
 
 } // namespace
@@ -76,12 +76,12 @@ void Conexao::abrirConexao(bool exigirArquivos) {
 void Conexao::abrirEmbutido(QSqlDatabase& db, bool exigirArquivos) {
     const QDir pasta(config_.pastaDados);
     if (config_.pastaDados.isEmpty() || !pasta.exists())
-        throw Erro(QStringLiteral("Embedded data folder not found: %1").arg(config_.pastaDados));
+        throw Erro(QStringLiteral("Pasta do banco embutido não encontrada: %1").arg(config_.pastaDados));
     if (exigirArquivos)
         for (const auto nome : kBancosEmbutidos) {
             const QString arquivo = pasta.absoluteFilePath(QLatin1String(nome) + QStringLiteral(".db"));
             if (!QFile::exists(arquivo))
-                throw Erro(QStringLiteral("Embedded database file not found: %1").arg(arquivo));
+                throw Erro(QStringLiteral("Arquivo do banco embutido não encontrado: %1").arg(arquivo));
         }
     db.setDatabaseName(QStringLiteral(":memory:"));
     if (!db.open())
@@ -105,7 +105,7 @@ void Conexao::abrirSqlServer(QSqlDatabase& db) {
 
 QSqlQuery Conexao::executar(const QString& texto, const Parametros& parametros) {
     if (!conectado())
-        throw Erro(QStringLiteral("Connection is not open"));
+        throw Erro(QStringLiteral("A conexão não está aberta"));
     const ComandoPreparado comando =
         !embutido() && usaFreeTds(config_) ? textosComoUtf16(texto, parametros) : ComandoPreparado{texto, parametros};
     QSqlQuery q(banco());

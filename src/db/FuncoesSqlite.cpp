@@ -33,7 +33,7 @@ int comparaSqlServer(void*, int tamanhoA, const void* a, int tamanhoB, const voi
 sqlite3* handleSqlite(const QSqlDatabase& db) {
     const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(v.constData()))
-        throw Erro(QStringLiteral("Embedded database handle unavailable"));
+        throw Erro(QStringLiteral("Banco embutido indisponível"));
     return *static_cast<sqlite3* const*>(v.constData());
 }
 

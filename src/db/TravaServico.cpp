@@ -18,8 +18,8 @@ QString TravaServico::arquivoTrava(const ConfigConexao& config) {
 void TravaServico::adquirir() {
     if (!conexao_.embutido()) {
         if (!adquirirSqlServer())
-            throw Erro(QStringLiteral("Another service already dispatches the queue of this server (application "
-                                      "lock 'Voduda_Talvora.QN_Whatsapp_Fila' in QN_Principal)"));
+            throw Erro(QStringLiteral("Outro serviço já envia a fila deste servidor (trava de aplicação "
+                                      "'Voduda_Talvora.QN_Whatsapp_Fila' em QN_Principal)"));
         return;
     }
     if (arquivo_ && arquivo_->isLocked())
@@ -33,11 +33,11 @@ void TravaServico::adquirir() {
         return;
     }
     if (arquivo->error() != QLockFile::LockFailedError)
-        throw Erro(QStringLiteral("Cannot create the lock file %1").arg(caminho));
+        throw Erro(QStringLiteral("Não foi possível criar o arquivo de trava %1").arg(caminho));
     qint64 pid = 0;
     QString maquina, programa;
     arquivo->getLockInfo(&pid, &maquina, &programa);
-    throw Erro(QStringLiteral("Another service already dispatches the queue of %1 (process %2 on %3, lock file %4)")
+    throw Erro(QStringLiteral("Outro serviço já envia a fila de %1 (processo %2 em %3, arquivo de trava %4)")
                    .arg(conexao_.config().pastaDados)
                    .arg(pid)
                    .arg(maquina, caminho));

@@ -29,10 +29,10 @@ void criarTabelasEsperadas(Conexao& conexao) {
 
 void instalarEmbutido(Conexao& conexao) {
     if (!conexao.embutido())
-        throw Erro(QStringLiteral("Only the embedded database is installed by this command"));
+        throw Erro(QStringLiteral("Este comando instala apenas o banco embutido"));
     if (!conexao.conectado()) {
         if (!QDir().mkpath(conexao.config().pastaDados))
-            throw Erro(QStringLiteral("Cannot create the embedded data folder: %1").arg(conexao.config().pastaDados));
+            throw Erro(QStringLiteral("Não foi possível criar a pasta do banco embutido: %1").arg(conexao.config().pastaDados));
         conexao.abrir();
     }
     const QString bancoAnterior = conexao.bancoAtual();
