@@ -146,7 +146,8 @@ RespostaHttp ClienteHttp::executar(const RequisicaoHttp& req) const {
     const CURLcode codigo = curl_easy_perform(h);
     if (codigo != CURLE_OK) {
         const QString causa = ctx.erroLeitura.isEmpty() ? QString::fromUtf8(curl_easy_strerror(codigo)) : ctx.erroLeitura;
-        throw ErroHttp(QStringLiteral("Falha na requisição HTTP: %1").arg(causa));
+        throw ErroHttp(QStringLiteral("Falha na requisição HTTP: %1").arg(causa), 0, {},
+                       codigo == CURLE_OPERATION_TIMEDOUT);
     }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);

@@ -10,15 +10,18 @@ namespace talvora {
 // status. The message carries the status code, the status text and the body, never a credential.
 class ErroHttp : public Erro {
 public:
-    ErroHttp(QString mensagem, int status = 0, QByteArray corpo = {})
-        : Erro(std::move(mensagem)), status_(status), corpo_(std::move(corpo)) {}
+    ErroHttp(QString mensagem, int status = 0, QByteArray corpo = {}, bool tempoEsgotado = false)
+        : Erro(std::move(mensagem)), status_(status), corpo_(std::move(corpo)), tempoEsgotado_(tempoEsgotado) {}
     int status() const { return status_; }
     const QByteArray& corpo() const { return corpo_; }
     bool transporte() const { return status_ == 0; }
+    // The peer did not answer within the connect or total time-out, as opposed to refusing or failing.
+    bool tempoEsgotado() const { return tempoEsgotado_; }
 
 private:
     int status_;
     QByteArray corpo_;
+    bool tempoEsgotado_;
 };
 
 } // namespace talvora

@@ -4,8 +4,10 @@
 #include "comum/RegistroAtividade.h"
 #include "comum/Relogio.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace talvora::teste {
 
@@ -37,6 +39,15 @@ public:
     QStringList titulos;
     bool resposta = true;
 };
+
+// Writes `conteudo` into a new file of the temporary folder and returns its path.
+inline QString gravarArquivo(const QTemporaryDir& pasta, const QString& nome, const QByteArray& conteudo) {
+    const QString caminho = pasta.filePath(nome);
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size())
+        ADD_FAILURE() << "cannot write " << caminho.toStdString();
+    return caminho;
+}
 
 // Collects the activity lines the code under test adds.
 class ColetorAtividade {

@@ -1,12 +1,16 @@
 #include "SandboxEmProcesso.h"
+#include "gateways/evolution/TApiFonivo.h"
 #include "http/ClienteHttp.h"
+#include "support/Apoio.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 using namespace talvora;
 using teste::SandboxEmProcesso;
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -22,62 +26,69 @@ protected:
         return ClienteHttp().executar(r);
     }
     static Json json(const RespostaHttp& r) { return Json::parse(r.corpo.toStdString()); }
+    // The service's Evolution API client, pointed at the sandbox.
+    TApiFonivo& cliente() {
+        api_.setEvolutionApiURL(sandbox.url({}));
+        api_.setChaveApi(SandboxEmProcesso::kChave);
+        api_.setNomeInstancia(QStringLiteral("loja"));
+        api_.setVersionAPI(TVersionOption::V2);
+        api_.setDDDPadrao(QStringLiteral("82"));
+        return api_;
+    }
 
     SandboxEmProcesso sandbox;
+    TApiFonivo api_;
 };
 
-TEST_F(SandboxEvolution, VersionProbeNeedsNoKeyAndReportsGenerationTwo) {
-    RequisicaoHttp r;
-    r.url = sandbox.url(QStringLiteral("/"));
-    const RespostaHttp resposta = ClienteHttp().executar(r);
-    EXPECT_EQ(resposta.status, 200);
-    EXPECT_EQ(json(resposta)["version"], "2.3.6");
-    EXPECT_EQ(json(resposta)["message"], "Welcome to the Evolution API, it is working!");
+TEST_F(SandboxEvolution, ClientFindsGenerationTwo) {
+    TApiFonivo api;
+    api.setEvolutionApiURL(sandbox.url({}));
+    EXPECT_EQ(api.ObterVersaoServidor(), QStringLiteral("2.3.6"));
+    EXPECT_EQ(api.VersionAPI(), TVersionOption::V2);
 }
 
-TEST_F(SandboxEvolution, TextIsAcceptedWithAFreshIdAndPrinted) {
-    const QByteArray corpo = QString::fromUtf8(R"({"number":"5582991234567","text":"Olá 😀","delay":1200})").toUtf8();
-    const RespostaHttp a = post(QStringLiteral("/message/sendText/loja"), corpo);
-    const RespostaHttp b = post(QStringLiteral("/message/sendText/loja"), corpo);
-    ASSERT_EQ(a.status, 201);
-    ASSERT_EQ(b.status, 201);
-    EXPECT_EQ(json(a)["key"]["remoteJid"], "5582991234567@s.whatsapp.net");
-    EXPECT_EQ(json(a)["key"]["fromMe"], true);
-    EXPECT_EQ(json(a)["status"], "PENDING");
-    const std::string id = json(a)["key"]["id"];
-    EXPECT_EQ(id.rfind("3EB0", 0), 0u) << id;
-    EXPECT_NE(id, json(b)["key"]["id"].get<std::string>());
-    ASSERT_EQ(sandbox.linhas().size(), 2);
-    EXPECT_TRUE(sandbox.linhas()[0].endsWith(QString::fromUtf8(" evolution 5582991234567 \"Olá 😀\"")))
-        << sandbox.linhas()[0].toStdString();
-}
+TEST_F(SandboxEvolution, ClientsTextMediaAndAudioGetFreshIdsAndArePrinted) {
+    const TApiFonivo& api = cliente();
+    QTemporaryDir pasta;
+    const QString boleto = teste::gravarArquivo(pasta, QStringLiteral("boleto.pdf"), QByteArray(3001, '\x01'));
 
-TEST_F(SandboxEvolution, MediaAndAudioArePrintedWithTheDecodedSize) {
-    const QByteArray media = QByteArray(3001, '\x01').toBase64();
-    const RespostaHttp m = post(QStringLiteral("/message/sendMedia/loja"),
-                                R"({"number":"5582991234567","mediatype":"document","mimetype":"application/pdf",)"
-                                R"("caption":"Boleto","fileName":"boleto.pdf","media":")" +
-                                    media + "\"}");
-    EXPECT_EQ(m.status, 201);
-    EXPECT_FALSE(json(m)["key"]["id"].get<std::string>().empty());
-    const RespostaHttp a = post(QStringLiteral("/message/sendWhatsAppAudio/loja"),
-                                R"({"number":"5582991234567","audio":")" + media + "\"}");
-    EXPECT_EQ(a.status, 201);
+    const QString a = api.EnviarMensagemDeTexto(QStringLiteral("(82) 9 9123-4567"), QString::fromUtf8("Olá 😀"));
+    const QString b = api.EnviarMensagemDeMidia(QStringLiteral("5582991234567"), {}, QStringLiteral("Boleto"), boleto);
+    const QString c = api.EnviarAudioGravado(QStringLiteral("5582991234567"), boleto, 0);
+    for (const QString& id : {a, b, c})
+        EXPECT_TRUE(id.startsWith(QStringLiteral("3EB0"))) << id.toStdString();
+    EXPECT_NE(a, b);
+    EXPECT_NE(b, c);
     const QStringList linhas = sandbox.linhas();
-    ASSERT_EQ(linhas.size(), 2);
-    EXPECT_TRUE(linhas[0].endsWith(QStringLiteral(" evolution 5582991234567 \"Boleto\" boleto.pdf (3001 bytes)")))
-        << linhas[0].toStdString();
-    EXPECT_TRUE(linhas[1].endsWith(QStringLiteral(" evolution 5582991234567 \"\" audio (3001 bytes)")))
+    ASSERT_EQ(linhas.size(), 3);
+    EXPECT_TRUE(linhas[0].endsWith(QString::fromUtf8(" evolution 5582991234567 \"Olá 😀\""))) << linhas[0].toStdString();
+    EXPECT_TRUE(linhas[1].endsWith(QStringLiteral(" evolution 5582991234567 \"Boleto\" boleto.pdf (3001 bytes)")))
         << linhas[1].toStdString();
+    EXPECT_TRUE(linhas[2].endsWith(QStringLiteral(" evolution 5582991234567 \"\" audio (3001 bytes)")))
+        << linhas[2].toStdString();
 }
 
-TEST_F(SandboxEvolution, NumberCheckAnswersOneEntryPerNumber) {
-    const RespostaHttp r =
-        post(QStringLiteral("/chat/whatsappNumbers/loja"), R"({"numbers":["5582991234567","5511"]})");
-    EXPECT_EQ(r.status, 200);
-    EXPECT_EQ(json(r),
-              Json::parse(R"([{"jid":"5582991234567@s.whatsapp.net","exists":true,"number":"5582991234567","name":""},)"
-                          R"({"jid":"5511@s.whatsapp.net","exists":true,"number":"5511","name":""}])"));
+TEST_F(SandboxEvolution, ClientsNumberCheckGetsOneEntryPerNumber) {
+    QString erro;
+    const auto resposta = cliente().ExistWhats(QStringLiteral("5582991234567,(11) 9123-4567"), erro);
+    EXPECT_EQ(erro, QString());
+    ASSERT_TRUE(resposta.has_value());
+    EXPECT_EQ(
+        *resposta,
+        Json::parse(R"([{"jid":"5582991234567@s.whatsapp.net","exists":true,"number":"5582991234567","name":""},)"
+                    R"({"jid":"5511991234567@s.whatsapp.net","exists":true,"number":"5511991234567","name":""}])"));
+    EXPECT_TRUE(sandbox.linhas().isEmpty());
+}
+
+TEST_F(SandboxEvolution, ClientWithAnotherKeyIsRefused) {
+    TApiFonivo& api = cliente();
+    api.setChaveApi(QStringLiteral("outra"));
+    try {
+        api.EnviarMensagemDeTexto(QStringLiteral("5582991234567"), QStringLiteral("x"));
+        ADD_FAILURE() << "accepted";
+    } catch (const ErroHttp& e) {
+        EXPECT_EQ(e.status(), 401);
+    }
     EXPECT_TRUE(sandbox.linhas().isEmpty());
 }
 

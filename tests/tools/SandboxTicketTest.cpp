@@ -2,7 +2,6 @@
 #include "gateways/ticket/TDozevazOri.h"
 #include "support/Apoio.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,11 +17,7 @@ TEST(SandboxTicket, AcceptsTheClientsTextAndFileAndPrintsEachMessage) {
     teste::AvisosGravados avisos;
     const QString endpoint = sandbox.url(QStringLiteral("/api/messages/send"));
     QTemporaryDir pasta;
-    const QString caminho = pasta.filePath(QStringLiteral("FOTO.JPG"));
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(1234, '\xff'));
-    f.close();
+    const QString caminho = teste::gravarArquivo(pasta, QStringLiteral("FOTO.JPG"), QByteArray(1234, '\xff'));
 
     EXPECT_EQ(TDozevazOri(SandboxEmProcesso::kToken, endpoint, avisos)
                   .SendMessage(QStringLiteral("5582991234567@c.us"), kTexto, {}, {}, false, true),

@@ -2,7 +2,6 @@
 #include "support/Apoio.h"
 #include "support/ServidorFalso.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,11 +21,7 @@ protected:
         return TDozevazOri(token, endpoint(), avisos);
     }
     QString arquivo(const QString& nome, const QByteArray& conteudo) {
-        const QString caminho = pasta.filePath(nome);
-        QFile f(caminho);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(conteudo);
-        return caminho;
+        return teste::gravarArquivo(pasta, nome, conteudo);
     }
     // The multipart body split at the boundary the client announced in its Content-Type.
     static QByteArray delimitador(const teste::RequisicaoRecebida& r) {

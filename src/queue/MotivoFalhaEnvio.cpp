@@ -1,0 +1,67 @@
+#include "queue/MotivoFalhaEnvio.h"
+
+#include "http/ErroHttp.h"
+
+#include <QStringList>
+#include <nlohmann/json.hpp>
+
+namespace talvora {
+namespace {
+
+using Json = nlohmann::json;
+
+// Servers answer with whole pages at times; the row needs only the start of it.
+constexpr qsizetype kMaximoMensagemServidor = 120;
+
+// Error texts come as a string, a list of them, nested lists (schema messages) or objects.
+QString achatar(const Json& valor) {
+    if (valor.is_string())
+        return QString::fromStdString(valor.get<std::string>());
+    if (!valor.is_array())
+        return QString::fromStdString(valor.dump());
+    QStringList partes;
+    for (const Json& item : valor)
+        partes << achatar(item);
+    return partes.join(QStringLiteral("; "));
+}
+
+// The message inside an error body: "response"."message" of the Evolution API, else a top-level "message" or
+// "error", else the body as text.
+QString mensagemDoServidor(const QByteArray& corpo) {
+    const Json json = Json::parse(corpo.cbegin(), corpo.cend(), nullptr, false);
+    QString mensagem;
+    if (json.is_object()) {
+        const Json* resposta = json.contains("response") && json["response"].is_object() ? &json["response"] : nullptr;
+        if (resposta && resposta->contains("message"))
+            mensagem = achatar((*resposta)["message"]);
+        else if (json.contains("message"))
+            mensagem = achatar(json["message"]);
+        else if (json.contains("error"))
+            mensagem = achatar(json["error"]);
+    }
+    if (mensagem.isEmpty())
+        mensagem = QString::fromUtf8(corpo);
+    mensagem = mensagem.simplified();
+    if (mensagem.size() > kMaximoMensagemServidor)
+        mensagem = mensagem.left(kMaximoMensagemServidor - 1) + u'…';
+    return mensagem;
+}
+
+} // namespace
+
+QString motivoFalhaEnvio(const std::exception& erro) {
+    if (const auto* http = dynamic_cast<const ErroHttp*>(&erro)) {
+        if (http->tempoEsgotado())
+            return QStringLiteral("tempo esgotado");
+        if (!http->transporte()) {
+            const QString servidor = mensagemDoServidor(http->corpo());
+            return servidor.isEmpty() ? http->mensagem()
+                                      : QStringLiteral("HTTP %1: %2").arg(QString::number(http->status()), servidor);
+        }
+    }
+    if (const auto* nosso = dynamic_cast<const Erro*>(&erro))
+        return nosso->mensagem();
+    return QString::fromUtf8(erro.what());
+}
+
+} // namespace talvora

@@ -1,0 +1,205 @@
+#include "queue/AdaptadoresEnvio.h"
+#include "gateways/evolution/TApiFonivo.h"
+#include "support/Apoio.h"
+#include "support/ServidorFalso.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace talvora;
+using teste::RespostaFalsa;
+using teste::ServidorFalso;
+
+namespace {
+
+const QString kFone = QStringLiteral("5582991234567@c.us");
+const QString kTexto = QString::fromUtf8("Seu pedido saiu 😀");
+
+// The service state the adapters read: the ticket system's endpoint and token, the Evolution API client.
+class AdaptadoresEnvioTest : public ::testing::Test {
+protected:
+    AdaptadoresEnvioTest() {
+        Endpoint = QString::fromUtf8(servidor.url("/api/messages/send"));
+        ApiFonivo1.setEvolutionApiURL(QString::fromUtf8(servidor.url()));
+        ApiFonivo1.setChaveApi(QStringLiteral("chave-instancia"));
+        ApiFonivo1.setNomeInstancia(QStringLiteral("loja"));
+        ApiFonivo1.setDDDPadrao(QStringLiteral("82"));
+        ApiFonivo1.setVersionAPI(TVersionOption::V2);
+        OpcoesHttp opcoes;
+        opcoes.timeoutTotalMs = 400;
+        ApiFonivo1.setOpcoes(opcoes);
+    }
+    QString arquivo(const QString& nome, const QByteArray& conteudo) {
+        return teste::gravarArquivo(pasta, nome, conteudo);
+    }
+    // The reason an Enviar_MensagemSaw failure carries, or a marker when it did not fail.
+    QString falhaSaw(const QString& Arquivo) {
+        try {
+            return QStringLiteral("delivered with status %1")
+                .arg(adaptadores.Enviar_MensagemSaw({}, {}, kFone, kTexto, Arquivo));
+        } catch (const Erro& e) {
+            return e.mensagem();
+        }
+    }
+
+    ServidorFalso servidor;
+    teste::AvisosGravados avisos;
+    QTemporaryDir pasta;
+    QString Endpoint;
+    QString Token = QStringLiteral("token-1");
+    TApiFonivo ApiFonivo1;
+    OpcoesHttp opcoesTicket{15000, 400, {}, {}};
+    AdaptadoresEnvio adaptadores{Endpoint, Token, ApiFonivo1, avisos, opcoesTicket};
+};
+
+TEST_F(AdaptadoresEnvioTest, TicketTextClosesTheTicketWithoutSignatureWithTheCurrentParameters) {
+    EXPECT_EQ(adaptadores.Enviar_MensagemSaw({}, {}, kFone, kTexto, {}), 200);
+    EXPECT_EQ(servidor.ultima().corpo, "{\"number\":\"5582991234567@c.us\",\"body\":\"" + kTexto.toUtf8() +
+                                           "\",\"sendSignature\":false,\"closeTicket\":true}");
+    EXPECT_EQ(servidor.ultima().cabecalho("Authorization"), "Bearer token-1");
+
+    // Parameters reloaded by the service apply to the next message.
+    Endpoint = QString::fromUtf8(servidor.url("/outro"));
+    Token = QStringLiteral("token-2");
+    servidor.enfileirar({201, "{}"});
+    EXPECT_EQ(adaptadores.Enviar_MensagemSaw({}, {}, kFone, kTexto, {}), 201);
+    EXPECT_EQ(servidor.ultima().alvo, "/outro");
+    EXPECT_EQ(servidor.ultima().cabecalho("Authorization"), "Bearer token-2");
+    EXPECT_TRUE(avisos.textos.isEmpty());
+}
+
+TEST_F(AdaptadoresEnvioTest, TicketFileAsksForSignatureAndClosesTheTicket) {
+    EXPECT_EQ(adaptadores.Enviar_MensagemSaw({}, {}, kFone, kTexto, arquivo(QStringLiteral("boleto.pdf"), "%PDF")),
+              200);
+    const QByteArray corpo = servidor.ultima().corpo;
+    EXPECT_TRUE(corpo.contains("name=\"sendSignature\"\r\nContent-Type: text/plain; charset=\"utf-8\"\r\n"
+                               "Content-Transfer-Encoding: 8bit\r\n\r\ntrue\r\n"));
+    EXPECT_TRUE(corpo.contains("name=\"closeTicket\"\r\nContent-Type: text/plain; charset=\"utf-8\"\r\n"
+                               "Content-Transfer-Encoding: 8bit\r\n\r\nTrue\r\n"));
+    EXPECT_TRUE(corpo.contains("filename=\"boleto.pdf\"\r\nContent-Type: application/octet-stream\r\n"
+                               "Content-Transfer-Encoding: binary\r\n\r\n%PDF\r\n"));
+}
+
+// An error status used to count as delivered; now it fails with the reason, like a request that failed.
+TEST_F(AdaptadoresEnvioTest, TicketFailuresRaiseTheReasonInsteadOfAStatus) {
+    const QString pdf = arquivo(QStringLiteral("a.pdf"), "x");
+    const struct Caso {
+        const char* nome;
+        RespostaFalsa resposta;
+        bool comArquivo;
+        QString motivo; // a prefix of the reason
+        int caixas;     // message boxes shown
+    } casos[] = {
+        {"500 text",
+         {500, R"({"error":"ERR_WAPP_NOT_INITIALIZED"})"},
+         false,
+         QStringLiteral("HTTP 500: ERR_WAPP_NOT_INITIALIZED"),
+         0},
+        {"403 file", {403, R"({"message":"Sem permissão"})"}, true, QString::fromUtf8("HTTP 403: Sem permissão"), 0},
+        {"404 no body", {404, {}}, false, QStringLiteral("HTTP 404 Not Found"), 0},
+        {"dropped text", {200, {}, {}, {}, 0, true}, false, QStringLiteral("Falha na requisição HTTP: "), 1},
+        {"dropped file", {200, {}, {}, {}, 0, true}, true, QStringLiteral("Falha na requisição HTTP: "), 0},
+        {"slow text", {200, "{}", "application/json", {}, 1000, false}, false, QStringLiteral("tempo esgotado"), 1},
+    };
+    for (const Caso& c : casos) {
+        avisos.textos.clear();
+        servidor.enfileirar(c.resposta);
+        const QString motivo = falhaSaw(c.comArquivo ? pdf : QString());
+        EXPECT_TRUE(motivo.startsWith(c.motivo)) << c.nome << ": " << motivo.toStdString();
+        EXPECT_EQ(avisos.textos.size(), c.caixas) << c.nome;
+    }
+}
+
+TEST_F(AdaptadoresEnvioTest, TicketFileThatCannotBeOpenedFailsWithItsNameAndSendsNothing) {
+    const QString motivo = falhaSaw(pasta.filePath(QStringLiteral("sumiu.pdf")));
+    EXPECT_TRUE(motivo.startsWith(QString::fromUtf8("Arquivo não encontrado ou sem acesso: "))) << motivo.toStdString();
+    EXPECT_TRUE(motivo.contains(QStringLiteral("sumiu.pdf")));
+    EXPECT_TRUE(servidor.recebidas().isEmpty());
+}
+
+TEST_F(AdaptadoresEnvioTest, EvolutionTextAndFileBringBackTheMessageId) {
+    servidor.responder([](const teste::RequisicaoRecebida&) {
+        return RespostaFalsa{
+            201,
+            R"({"key":{"remoteJid":"5582991234567@s.whatsapp.net","fromMe":true,"id":"3EB0A1"},"status":"PENDING"})"};
+    });
+    QString motivo = QStringLiteral("stale");
+    EXPECT_EQ(adaptadores.Enviar_MensagemEvoApi({}, {}, kFone, kTexto, {}, motivo), QStringLiteral("3EB0A1"));
+    EXPECT_EQ(motivo, QString());
+    auto r = servidor.ultima();
+    EXPECT_EQ(r.alvo, "/message/sendText/loja");
+    EXPECT_EQ(r.cabecalho("apikey"), "chave-instancia");
+    EXPECT_EQ(r.corpo, "{\"number\":\"5582991234567\",\"text\":\"" + kTexto.toUtf8() + "\",\"delay\":1200}");
+
+    const QString foto = arquivo(QStringLiteral("FOTO.JPG"), "jpeg");
+    EXPECT_EQ(adaptadores.Enviar_MensagemEvoApi({}, {}, kFone, kTexto, foto, motivo), QStringLiteral("3EB0A1"));
+    r = servidor.ultima();
+    EXPECT_EQ(r.alvo, "/message/sendMedia/loja");
+    // The text travels as the caption only; the number goes as the row holds it.
+    EXPECT_EQ(r.corpo, "{\"number\":\"5582991234567@c.us\",\"mediatype\":\"image\",\"mimetype\":\"image/jpeg\","
+                       "\"caption\":\"" +
+                           kTexto.toUtf8() + "\",\"fileName\":\"FOTO.JPG\",\"media\":\"" +
+                           QByteArray("jpeg").toBase64() + "\"}");
+}
+
+TEST_F(AdaptadoresEnvioTest, EvolutionFailuresGiveAnEmptyIdAndTheReasonWithoutRaising) {
+    const struct Caso {
+        const char* nome;
+        RespostaFalsa resposta;
+        QString motivo; // a prefix of the reason
+    } casos[] = {
+        {"schema",
+         {400,
+          R"({"status":400,"error":"Bad Request","response":{"message":[["instance requires property \"text\""]]}})"},
+         QStringLiteral("HTTP 400: instance requires property \"text\"")},
+        {"unknown number",
+         {400,
+          R"({"status":400,"error":"Bad Request","response":{"message":[{"jid":"55@s.whatsapp.net","exists":false,"number":"55"}]}})"},
+         QStringLiteral(R"(HTTP 400: {"exists":false,"jid":"55@s.whatsapp.net","number":"55"})")},
+        {"unauthorized",
+         {401, R"({"status":401,"error":"Unauthorized","response":{"message":"Unauthorized"}})"},
+         QStringLiteral("HTTP 401: Unauthorized")},
+        {"closed",
+         {500, R"({"status":500,"error":"Internal Server Error","response":{"message":"Connection Closed"}})"},
+         QStringLiteral("HTTP 500: Connection Closed")},
+        {"html page",
+         {502, "<html><body>" + QByteArray(300, 'x') + "</body></html>", "text/html"},
+         QStringLiteral("HTTP 502: <html><body>xxx")},
+        {"accepted without key", {201, R"({"status":"PENDING"})"}, QStringLiteral("resposta sem o id da mensagem")},
+        {"not json", {201, "OK", "text/plain"}, QStringLiteral("resposta sem o id da mensagem")},
+        {"array", {201, "[]"}, QString()},
+        {"dropped", {200, {}, {}, {}, 0, true}, QStringLiteral("Falha na requisição HTTP: ")},
+        {"slow",
+         {201, R"({"key":{"id":"late"}})", "application/json", {}, 1000, false},
+         QStringLiteral("tempo esgotado")},
+    };
+    for (const Caso& c : casos) {
+        servidor.enfileirar(c.resposta);
+        QString motivo;
+        EXPECT_EQ(adaptadores.Enviar_MensagemEvoApi({}, {}, kFone, kTexto, {}, motivo), QString()) << c.nome;
+        EXPECT_FALSE(motivo.isEmpty()) << c.nome;
+        EXPECT_TRUE(motivo.startsWith(c.motivo)) << c.nome << ": " << motivo.toStdString();
+        EXPECT_LE(motivo.size(), 140) << c.nome;
+        EXPECT_FALSE(motivo.contains(QStringLiteral("chave-instancia"))) << c.nome;
+    }
+    EXPECT_TRUE(avisos.textos.isEmpty());
+}
+
+TEST_F(AdaptadoresEnvioTest, EvolutionMissingFileIsTheReasonEvenThoughTheRequestWent) {
+    servidor.enfileirar({400, R"({"status":400,"error":"Bad Request","response":{"message":["media is empty"]}})"});
+    const QString sumiu = pasta.filePath(QStringLiteral("sumiu.pdf"));
+    QString motivo;
+    EXPECT_EQ(adaptadores.Enviar_MensagemEvoApi({}, {}, kFone, kTexto, sumiu, motivo), QString());
+    EXPECT_EQ(motivo, QString::fromUtf8("Arquivo não encontrado: ") + sumiu);
+    EXPECT_EQ(servidor.recebidas().size(), 1);
+}
+
+TEST_F(AdaptadoresEnvioTest, EvolutionOfUnknownGenerationSendsNothingAndSaysSo) {
+    ApiFonivo1.setVersionAPI(TVersionOption::Unknown);
+    QString motivo;
+    EXPECT_EQ(adaptadores.Enviar_MensagemEvoApi({}, {}, kFone, kTexto, {}, motivo), QString());
+    EXPECT_EQ(motivo, QString::fromUtf8("versão da Evolution API desconhecida"));
+    EXPECT_TRUE(servidor.recebidas().isEmpty());
+}
+
+} // namespace
