@@ -1,0 +1,265 @@
+// Cost of one queue dispatcher tick on the embedded database as the queue table grows. For each size it makes a
+// complete embedded installation, fills the queue with about 1% due rows (the rest sent or failed), starts the
+// service as the daemon does with the Evolution API gateway on loopback answering at once, and times the
+// dispatcher's tick on a clock that moves one timer interval per tick. After each tick the same send request is
+// timed on its own, so the database part of the tick is the tick minus that request.
+//
+//     bench_tick_despachante [--sizes 10000,100000,1000000] [--ticks 200]
+
+#include "app/Configuracao.h"
+#include "app/ParametrosServico.h"
+#include "app/ServicoTalvora.h"
+#include "comum/AvisosRegistro.h"
+#include "comum/Erro.h"
+#include "db/DataHora.h"
+#include "schema/Instalacao.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <httplib.h>
+#include <thread>
+#include <vector>
+
+using namespace talvora;
+
+namespace {
+
+const QString kChave =
+    QStringLiteral("Chave de cifra dos parametros do servico para a medicao do despachante 0123456789");
+constexpr int kSessoes = 20; // due rows take them in turn, so a session's pause never holds a tick back
+const QByteArray kIdMensagem = "3EB0TICK";
+
+// The service's clock, moved by hand: one timer interval per tick, so pacing behaves as in production.
+class RelogioManual : public Relogio {
+public:
+    QDateTime agora() const override { return agora_; }
+    void avancar(qint64 ms) { agora_ = agora_.addMSecs(ms); }
+
+private:
+    QDateTime agora_{QDate(2026, 12, 14), QTime(12, 0, 0)};
+};
+
+// The Evolution API on 127.0.0.1 accepting every text message at once.
+class GatewayImediato {
+public:
+    GatewayImediato() {
+        servidor_.Post(R"(/message/sendText/([^/]+))", [this](const httplib::Request&, httplib::Response& r) {
+            ++recebidas_;
+            r.status = 201;
+            r.set_content(R"({"key":{"id":")" + kIdMensagem.toStdString() + R"("}})", "application/json");
+        });
+        porta_ = servidor_.bind_to_any_port("127.0.0.1");
+        if (porta_ <= 0)
+            throw Erro(QStringLiteral("Cannot listen on 127.0.0.1"));
+        // The socket already listens: a request sent before the thread accepts waits in the backlog.
+        thread_ = std::thread([this] { servidor_.listen_after_bind(); });
+    }
+    ~GatewayImediato() {
+        servidor_.stop();
+        thread_.join();
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(porta_); }
+    long recebidas() const { return recebidas_; }
+
+private:
+    httplib::Server servidor_;
+    int porta_ = 0;
+    std::thread thread_;
+    std::atomic<long> recebidas_{0};
+};
+
+// Row i is due when i is a multiple of 100; otherwise sent (89 of 100) or failed (10 of 100). Rows are scheduled
+// over the past year in order of i, and due rows take the sessions in turn in that order.
+void preencherFila(Conexao& conexao, qint64 linhas, const QDateTime& agora) {
+    const QString modelo = QStringLiteral(
+        "Olá, tudo bem? Sua compra na Loja Central foi confirmada e já está em separação. O boleto da parcela 2/6 "
+        "vence na próxima sexta-feira; se já pagou, desconsidere esta mensagem. Segunda via, rastreio da entrega e "
+        "horário de atendimento estão no nosso site, ou responda MENU para ver as opções. Obrigado pela preferência "
+        "e até a próxima visita! Atenciosamente, equipe de atendimento ao cliente, de segunda a sábado das 8h às 18h.");
+    conexao.executar(QStringLiteral("BEGIN"));
+    conexao.executar(
+        QStringLiteral(
+            "Insert Into QN_Principal.QN_Whatsapp_Fila (ID_Sessao, Data_Solicitacao, Data_Agendado, Data_Enviado, "
+            "Fone_Contato, Nome_Contato, Fone_Loja, Mensagem, Rotina_Origem, Prioridade, ID_Msg, Erro) "
+            "With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < :linhas), "
+            "l(i, atraso) As (Select i, (:linhas - i + 1) * :passo + 60 From n) "
+            "Select (i / 100) % :sessoes + 1, "
+            "strftime('%Y-%m-%d %H:%M:%f', :agora, '-' || (atraso + 300) || ' seconds'), "
+            "strftime('%Y-%m-%d %H:%M:%f', :agora, '-' || atraso || ' seconds'), "
+            "Case When i % 100 Between 1 And 89 Then "
+            "strftime('%Y-%m-%d %H:%M:%f', :agora, '-' || (atraso - 20) || ' seconds') End, "
+            "'5582' || (990000000 + i % 10000000), 'Cliente ' || i, '558233334444', "
+            "substr(:modelo, 1, 60 + i * 37 % 340), 'Msg1', 1, "
+            "Case When i % 100 Between 1 And 89 Then printf('3EB0%016X', i) End, "
+            "Case When i % 100 >= 90 Then 'Erro ' || (i % 3) End "
+            "From l"),
+        {{QStringLiteral("linhas"), linhas},
+         {QStringLiteral("passo"), std::max<qint64>(1, 365LL * 86400 / linhas)},
+         {QStringLiteral("sessoes"), kSessoes},
+         {QStringLiteral("agora"), textoDataHora(agora)},
+         {QStringLiteral("modelo"), modelo}});
+    conexao.executar(
+        QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_IDS (ID_Sessao) With Recursive s(n) As (Select 1 Union "
+                       "All Select n + 1 From s Where n < :sessoes) Select n From s"),
+        {{QStringLiteral("sessoes"), kSessoes}});
+    conexao.executar(QStringLiteral("COMMIT"));
+}
+
+qint64 contar(Conexao& conexao, const QString& sql) {
+    QSqlQuery q = conexao.executar(sql);
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+struct Resumo {
+    double mediana = 0, p90 = 0, maximo = 0;
+};
+
+Resumo resumir(std::vector<double> ms) {
+    if (ms.empty())
+        return {};
+    std::sort(ms.begin(), ms.end());
+    const size_t n = ms.size();
+    const double mediana = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
+    return {mediana, ms[(n * 9 + 9) / 10 - 1], ms.back()};
+}
+
+double ms(const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+struct Medida {
+    qint64 linhas = 0, devidas = 0, enviadas = 0, restantes = 0;
+    int ticks = 0;
+    long pedidos = 0;
+    double preenchimentoS = 0;
+    Resumo tick, pedido, banco;
+};
+
+Medida medir(qint64 linhas, int ticksPedidos) {
+    QTemporaryDir pasta;
+    if (!pasta.isValid())
+        throw Erro(QStringLiteral("Cannot create a temporary folder: %1").arg(pasta.errorString()));
+    Medida m;
+    m.linhas = linhas;
+    RelogioManual relogio;
+    Conexao conexao(ConfigConexao::embutida(pasta.path()), &relogio);
+    instalarEmbutido(conexao);
+    QElapsedTimer preenchimento;
+    preenchimento.start();
+    preencherFila(conexao, linhas, relogio.agora());
+    m.preenchimentoS = ms(preenchimento) / 1000;
+    const QString pendentes = QStringLiteral("Select Count(*) From QN_Principal.QN_Whatsapp_Fila Where "
+                                             "Data_Enviado Is Null And Erro Is Null");
+    m.devidas = contar(conexao, pendentes);
+    m.ticks = int(std::min<qint64>(ticksPedidos, m.devidas));
+
+    GatewayImediato gateway;
+    Configuracao config;
+    config.chaveCrypt = kChave;
+    config.verificarInternet = false;
+    config.pastaDados = pasta.path();
+    ParametrosServico::gravar(conexao, CifraConfiguracao(kChave),
+                              {.indiceApiDestino = QStringLiteral("2"),
+                               .endpoint = gateway.url(),
+                               .token = QStringLiteral("chave-evo"),
+                               .nomeInstancia = QStringLiteral("loja"),
+                               .dddPadrao = QStringLiteral("82")});
+    RegistroAtividade registro;
+    QObject::connect(&registro, &RegistroAtividade::linhaAdicionada,
+                     [](const QString& linha) { std::fprintf(stderr, "  | %s\n", qPrintable(linha)); });
+    AvisosRegistro avisos(registro);
+    ServicoTalvora servico(config, conexao, registro, avisos, relogio);
+    servico.Abertura();
+    servico.TimeInternetTimer();
+
+    std::vector<double> ticks, pedidos, bancos;
+    const QString fone = QStringLiteral("5582991234567");
+    const QString texto = QStringLiteral("Sua compra na Loja Central foi confirmada e já está em separação.");
+    for (int i = 0; i < m.ticks; ++i) {
+        relogio.avancar(config.intervaloFilaMs);
+        QElapsedTimer t;
+        t.start();
+        servico.despachante().TimeFila1Timer();
+        ticks.push_back(ms(t));
+        t.restart();
+        servico.ApiFonivo1().EnviarMensagemDeTexto(fone, texto);
+        pedidos.push_back(ms(t));
+        bancos.push_back(ticks.back() - pedidos.back());
+    }
+    m.tick = resumir(ticks);
+    m.pedido = resumir(pedidos);
+    m.banco = resumir(bancos);
+    m.pedidos = gateway.recebidas();
+    m.enviadas =
+        contar(conexao, QStringLiteral("Select Count(*) From QN_Principal.QN_Whatsapp_Fila Where ID_Msg = '") +
+                            QString::fromLatin1(kIdMensagem) + QStringLiteral("' And Data_Enviado Is Not Null"));
+    m.restantes = contar(conexao, pendentes);
+    servico.parar();
+    return m;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser opcoes;
+    opcoes.setApplicationDescription(QStringLiteral("Times the queue dispatcher's tick on the embedded database."));
+    opcoes.addHelpOption();
+    opcoes.addOption({QStringLiteral("sizes"), QStringLiteral("Queue sizes in rows, comma-separated."),
+                      QStringLiteral("LIST"), QStringLiteral("10000,100000,1000000")});
+    opcoes.addOption({QStringLiteral("ticks"), QStringLiteral("Ticks timed per size (at most the due rows)."),
+                      QStringLiteral("N"), QStringLiteral("200")});
+    opcoes.process(app);
+    std::vector<qint64> tamanhos;
+    for (const QString& t : opcoes.value(QStringLiteral("sizes")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        tamanhos.push_back(t.trimmed().toLongLong(&ok));
+        if (!ok || tamanhos.back() < 100) {
+            std::fprintf(stderr, "Invalid size: %s (at least 100 rows)\n", qPrintable(t));
+            return 2;
+        }
+    }
+    bool ticksOk = false;
+    const int ticks = opcoes.value(QStringLiteral("ticks")).toInt(&ticksOk);
+    if (tamanhos.empty() || !ticksOk || ticks < 1)
+        opcoes.showHelp(2);
+
+    std::printf("Dispatcher tick on the embedded database, gateway on loopback answering at once; times in ms.\n"
+                "request: the same send timed on its own after each tick; database: tick minus that request.\n"
+                "sent: rows marked sent with the gateway's id / ticks; left: rows still due afterwards.\n\n");
+    std::printf("%9s %6s %5s %6s | %-23s | %-23s | %-16s | %s\n", "rows", "due", "ticks", "fill s",
+                "tick median  p90    max", "request median p90  max", "database med p90", "sent, left");
+    std::fflush(stdout);
+    std::vector<Medida> medidas;
+    bool conferido = true;
+    try {
+        for (const qint64 linhas : tamanhos) {
+            const Medida m = medir(linhas, ticks);
+            const bool ok = m.enviadas == m.ticks && m.restantes == m.devidas - m.ticks && m.pedidos == 2L * m.ticks;
+            conferido = conferido && ok;
+            std::printf(
+                "%9lld %6lld %5d %6.1f | %6.2f %7.2f %8.2f | %6.2f %7.2f %8.2f | %7.2f %8.2f | %lld/%d, %lld%s\n",
+                m.linhas, m.devidas, m.ticks, m.preenchimentoS, m.tick.mediana, m.tick.p90, m.tick.maximo,
+                m.pedido.mediana, m.pedido.p90, m.pedido.maximo, m.banco.mediana, m.banco.p90, m.enviadas, m.ticks,
+                m.restantes, ok ? "" : "  MISMATCH (sent, left or requests not as expected)");
+            std::fflush(stdout);
+            medidas.push_back(m);
+        }
+    } catch (const Erro& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.mensagem()));
+        return 1;
+    }
+    const Medida& menor = medidas.front();
+    const Medida& maior = medidas.back();
+    const double razao = maior.tick.mediana / menor.tick.mediana;
+    std::printf("\nratio %lld/%lld rows: tick median %.2f, database median %.2f\n", maior.linhas, menor.linhas, razao,
+                maior.banco.mediana / menor.banco.mediana);
+    std::printf("target (tick median under 5 ms at %lld rows and within 2x of %lld rows): %s\n", maior.linhas,
+                menor.linhas, maior.tick.mediana < 5 && razao <= 2 ? "met" : "not met");
+    return conferido ? 0 : 1;
+}
