@@ -1,7 +1,10 @@
 #include "queue/DespachanteFila.h"
 
+#include "db/Transacao.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QMetaMethod>
 
 namespace talvora {
 namespace {
@@ -102,10 +105,13 @@ void DespachanteFila::Chama_Fila() {
         p_.TimeFila1.stop();
         return;
     }
-    try {
-        carregarFilaGeral();
-    } catch (const Erro&) {
-        // Only the operator's view of the due rows; the row itself is read next.
+    // The due-rows view costs a query and 200 rows every tick: load it only for someone who shows it.
+    if (isSignalConnected(QMetaMethod::fromSignal(&DespachanteFila::filaGeralCarregada))) {
+        try {
+            carregarFilaGeral();
+        } catch (const Erro&) {
+            // Only the operator's view of the due rows; the row itself is read next.
+        }
     }
 
     std::optional<LinhaFila> linha;
@@ -178,10 +184,13 @@ void DespachanteFila::tratarLinha(LinhaFila linha) {
 
         if (!envio.codigo.isEmpty()) {
             const int Tamanho_Msg = std::max<int>(20, int(Mensagem.size()));
+            // The pause, the sent mark and the message id land in one commit.
+            Transacao transacao(p_.conexao);
             p_.ritmo.Calcular_Proxima(ID, Tamanho_Msg / 12);
             p_.armazem.RemoverDaFila(Ordem_Fila);
             if (!envio.idMsg.isEmpty())
                 p_.armazem.Gravar_ID_Msg(Ordem_Fila, envio.idMsg);
+            transacao.confirmar();
             lerProximo();
             QCoreApplication::processEvents();
         } else {

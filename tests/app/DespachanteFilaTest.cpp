@@ -68,7 +68,14 @@ TEST(DespachanteFila, SelectionOrderAndWhatIsNotDue) {
     const QString tarde = t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990005"), QStringLiteral("p1"), QStringLiteral("1"), 1);
     const QString urgente = t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990006"), QStringLiteral("p0"), QStringLiteral("2"), 0);
     t.inst.conexao.executar(QStringLiteral("Update QN_Principal.QN_Whatsapp_Fila Set Data_Enviado = '', Erro = '' Where Ordem = ") + urgente);
+    // The operator's view of the due rows, loaded while someone shows it, in the dispatcher's order.
+    QList<LinhaFila> vista;
+    QObject::connect(&t.servico->despachante(), &DespachanteFila::filaGeralCarregada,
+                     [&](const QList<LinhaFila>& linhas) { vista = linhas; });
     t.tick();
+    ASSERT_EQ(vista.size(), 2);
+    EXPECT_EQ(vista[0].Ordem, urgente);
+    EXPECT_EQ(vista[1].Ordem, tarde);
     ASSERT_EQ(t.gateway.recebidas().size(), 1);
     EXPECT_EQ(corpo(t.gateway.ultima())["text"], "p0");
     t.tick();
