@@ -115,6 +115,8 @@ TEST_F(SandboxEvolution, MalformedBodiesGetTheServersBadRequest) {
         {"/message/sendText/loja", "not json", R"(["request body is not a JSON object"])"},
         {"/message/sendMedia/loja", R"({"number":"55","mediatype":"image","media":"data:image/png;base64,AAAA"})",
          R"(["media must be a url or base64"])"},
+        {"/message/sendWhatsAppAudio/loja", R"({"number":"55","audio":"data:audio/ogg;base64,AAAA"})",
+         R"(["media must be a url or base64"])"},
         {"/chat/whatsappNumbers/loja", R"({"numbers":"55"})", R"([["instance.numbers is not of a type(s) array"]])"},
     };
     for (const auto& c : casos) {

@@ -77,10 +77,12 @@ void responderEnviada(httplib::Response& res, const std::string& numero, const J
                {"status", "PENDING"}});
 }
 
-// Size of the decoded media, or -1 for the data-URI form the server refuses.
-qint64 tamanhoMidia(const std::string& base64) {
-    if (base64.rfind("data:", 0) == 0)
-        return -1;
+// Size of the decoded media, or nullopt after refusing the data-URI form as the server does.
+std::optional<qint64> tamanhoMidia(httplib::Response& res, const std::string& base64) {
+    if (base64.rfind("data:", 0) == 0) {
+        responderErro(res, 400, "Bad Request", Json::array({"media must be a url or base64"}));
+        return std::nullopt;
+    }
     return QByteArray::fromBase64(QByteArray::fromStdString(base64)).size();
 }
 
@@ -108,11 +110,11 @@ void registrarRotasEvolution(httplib::Server& http, const std::string& chave, Qu
         const auto corpo = lerCorpo(req, res, {{"number", false}, {"mediatype", false}, {"media", false}});
         if (!corpo)
             return;
-        const qint64 tamanho = tamanhoMidia((*corpo)["media"]);
-        if (tamanho < 0)
-            return responderErro(res, 400, "Bad Request", Json::array({"media must be a url or base64"}));
+        const auto tamanho = tamanhoMidia(res, (*corpo)["media"]);
+        if (!tamanho)
+            return;
         quadro.anunciar(kGateway, texto(*corpo, "number"), texto(*corpo, "caption"), texto(*corpo, "fileName"),
-                        tamanho);
+                        *tamanho);
         const std::string tipo = (*corpo)["mediatype"];
         responderEnviada(res, (*corpo)["number"],
                          {{tipo + "Message",
@@ -126,10 +128,10 @@ void registrarRotasEvolution(httplib::Server& http, const std::string& chave, Qu
                   const auto corpo = lerCorpo(req, res, {{"number", false}, {"audio", false}});
                   if (!corpo)
                       return;
-                  const qint64 tamanho = tamanhoMidia((*corpo)["audio"]);
-                  if (tamanho < 0)
-                      return responderErro(res, 400, "Bad Request", Json::array({"media must be a url or base64"}));
-                  quadro.anunciar(kGateway, texto(*corpo, "number"), {}, QStringLiteral("audio"), tamanho);
+                  const auto tamanho = tamanhoMidia(res, (*corpo)["audio"]);
+                  if (!tamanho)
+                      return;
+                  quadro.anunciar(kGateway, texto(*corpo, "number"), {}, QStringLiteral("audio"), *tamanho);
                   responderEnviada(res, (*corpo)["number"], {{"audioMessage", {{"ptt", true}}}});
               });
 
