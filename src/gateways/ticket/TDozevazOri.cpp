@@ -25,10 +25,6 @@ ParteFormulario parteTexto(const QByteArray& nome, const QString& valor) {
             {"Content-Type: text/plain; charset=\"utf-8\"", "Content-Transfer-Encoding: 8bit"}};
 }
 
-std::string utf8(const QString& texto) {
-    return texto.toStdString();
-}
-
 } // namespace
 
 TDozevazOri::TDozevazOri(QString Token, QString Endpoint, Avisos& avisos, OpcoesHttp opcoes)
@@ -44,12 +40,12 @@ void TDozevazOri::ConfigureHTTP() {
 QString TDozevazOri::SendMessage(const QString& Number, const QString& Body, const QString& UserId,
                                  const QString& QueueId, bool SendSignature, bool CloseTicket) {
     nlohmann::ordered_json json;
-    json["number"] = utf8(Number);
-    json["body"] = utf8(Body);
+    json["number"] = Number.toStdString();
+    json["body"] = Body.toStdString();
     if (!UserId.isEmpty())
-        json["userId"] = utf8(UserId);
+        json["userId"] = UserId.toStdString();
     if (!QueueId.isEmpty())
-        json["queueId"] = utf8(QueueId);
+        json["queueId"] = QueueId.toStdString();
     json["sendSignature"] = SendSignature;
     json["closeTicket"] = CloseTicket;
 
