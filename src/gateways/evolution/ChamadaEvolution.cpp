@@ -1,5 +1,7 @@
 #include "gateways/evolution/ChamadaEvolution.h"
 
+#include "gateways/evolution/RespostaEvolution.h"
+
 #include <QUrl>
 
 namespace talvora {
@@ -37,6 +39,10 @@ RespostaHttp ChamadaEvolution::executarComSucesso(const RequisicaoHttp& requisic
 
 RespostaHttp ChamadaEvolution::postarNaInstancia(const QString& caminho, CorpoJson corpo) const {
     return executarComSucesso(requisicaoJson("POST", urlDaInstancia(caminho), std::move(corpo)));
+}
+
+QString ChamadaEvolution::enviarMensagem(const QString& caminho, CorpoJson corpo) const {
+    return idDaMensagem(lerJson(postarNaInstancia(caminho, std::move(corpo)).corpo));
 }
 
 } // namespace talvora

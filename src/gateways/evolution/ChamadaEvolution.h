@@ -42,6 +42,8 @@ public:
 
     // POST of a JSON body to urlDaInstancia(caminho), status checked: what most message operations do.
     RespostaHttp postarNaInstancia(const QString& caminho, CorpoJson corpo) const;
+    // Posts a message body and reads the id of the sent message from the answer (empty when it has none).
+    QString enviarMensagem(const QString& caminho, CorpoJson corpo) const;
 
     // For an operation that sets time limits of its own.
     OpcoesHttp& opcoes() { return opcoes_; }

@@ -7,6 +7,11 @@
 
 namespace talvora {
 
+// A text as the JSON library takes it (UTF-8).
+inline std::string textoJson(const QString& s) {
+    return s.toStdString();
+}
+
 // A JSON request body as the pieces the HTTP layer sends in order: the compact UTF-8 text of an ordered
 // document, with string values too large to hold in memory (a media file as base64) streamed in as pieces
 // of their own. Members keep the order in which the document was built.

@@ -8,17 +8,13 @@ namespace {
 
 namespace lj = leitura_json;
 
-std::string texto(const QString& s) {
-    return s.toStdString();
-}
-
 } // namespace
 
 std::optional<Json> TApiFonivo::ExistWhats(const QString& Numeros, QString& ErroMsg) const {
     ErroMsg.clear();
     Json numeros = Json::array();
     for (const QString& numero : Numeros.split(QLatin1Char(',')))
-        numeros.push_back(texto(FormatPhoneNumber(numero)));
+        numeros.push_back(textoJson(FormatPhoneNumber(numero)));
     std::optional<Json> copias;
     try {
         const RespostaHttp resposta = Chamada().postarNaInstancia(QStringLiteral("/chat/whatsappNumbers/"),
@@ -51,7 +47,7 @@ TContato TApiFonivo::ObterDadosContato(const QString& ContactID, QString& ErroMs
         const ChamadaEvolution chamada = Chamada();
         RequisicaoHttp requisicao = chamada.requisicaoJson(
             "POST", chamada.urlDaInstancia(QStringLiteral("/chat/fetchProfile/")),
-            CorpoJson(Json{{"number", texto(FormatPhoneNumber(ContactID) + QStringLiteral("@s.whatsapp.net"))}}));
+            CorpoJson(Json{{"number", textoJson(FormatPhoneNumber(ContactID) + QStringLiteral("@s.whatsapp.net"))}}));
         requisicao.cabecalhos.insert(requisicao.cabecalhos.begin(), {"User-Agent", "insomnia/2023.5.8"});
         const std::optional<Json> j = lerJson(chamada.executarComSucesso(requisicao).corpo);
         if (j)
@@ -64,8 +60,8 @@ TContato TApiFonivo::ObterDadosContato(const QString& ContactID, QString& ErroMs
 
 QString TApiFonivo::StatusDaMensagem(const QString& idMensagem, const QString& NumeroContato) const {
     const Json corpo{{"where",
-                      {{"remoteJid", texto(FormatPhoneNumber(NumeroContato) + QStringLiteral("@s.whatsapp.net"))},
-                       {"id", texto(idMensagem)}}},
+                      {{"remoteJid", textoJson(FormatPhoneNumber(NumeroContato) + QStringLiteral("@s.whatsapp.net"))},
+                       {"id", textoJson(idMensagem)}}},
                      {"page", 1},
                      {"offset", 10}};
     const RespostaHttp resposta =

@@ -10,21 +10,15 @@ namespace {
 
 using Ponteiro = CorpoJson::Ponteiro;
 
-std::string texto(const QString& s) {
-    return s.toStdString();
-}
-
-// Posts a message body and reads the id of the sent message from the answer.
-QString enviar(const ChamadaEvolution& chamada, const QString& caminho, CorpoJson corpo) {
-    return idDaMensagem(lerJson(chamada.postarNaInstancia(caminho, std::move(corpo)).corpo));
-}
-
 // Generation-1 media message; "media" is left empty here and streamed in when the body is sent.
 Json corpoMidiaV1(const std::string& numero, const QString& tipo, const QString& nome, const QString& legenda) {
     return {{"number", numero},
             {"options", opcoesEnvio()},
             {"mediaMessage",
-             {{"mediatype", texto(tipo)}, {"fileName", texto(nome)}, {"caption", texto(legenda)}, {"media", ""}}}};
+             {{"mediatype", textoJson(tipo)},
+              {"fileName", textoJson(nome)},
+              {"caption", textoJson(legenda)},
+              {"media", ""}}}};
 }
 const Ponteiro kMidiaV1("/mediaMessage/media");
 const Ponteiro kMidiaV2("/media");
@@ -32,24 +26,24 @@ const Ponteiro kMidiaV2("/media");
 } // namespace
 
 QString TApiFonivo::EnviarMensagemDeTexto(const QString& NumeroTelefone, const QString& Mensagem) const {
-    const std::string numero = texto(FormatPhoneNumber(NumeroTelefone));
+    const std::string numero = textoJson(FormatPhoneNumber(NumeroTelefone));
     Json corpo;
     switch (FVersionAPI) {
     case TVersionOption::V1:
-        corpo = {{"number", numero}, {"textMessage", {{"text", texto(Mensagem)}}}, {"options", opcoesEnvio(false)}};
+        corpo = {{"number", numero}, {"textMessage", {{"text", textoJson(Mensagem)}}}, {"options", opcoesEnvio(false)}};
         break;
     case TVersionOption::V2:
-        corpo = {{"number", numero}, {"text", texto(Mensagem)}, {"delay", kDelayEnvio}};
+        corpo = {{"number", numero}, {"text", textoJson(Mensagem)}, {"delay", kDelayEnvio}};
         break;
     case TVersionOption::Unknown:
         return {};
     }
-    return enviar(Chamada(), QStringLiteral("/message/sendText/"), std::move(corpo));
+    return Chamada().enviarMensagem(QStringLiteral("/message/sendText/"), std::move(corpo));
 }
 
 QString TApiFonivo::EnviarMensagemDeMidia(const QString& NumeroTelefone, const QString&, const QString& MediaCaption,
                                           const QString& caminho_arquivo) const {
-    const std::string numero = texto(NumeroTelefone);
+    const std::string numero = textoJson(NumeroTelefone);
     const QString tipo = DetectFileType(caminho_arquivo);
     const QString nome = QFileInfo(caminho_arquivo).fileName();
     Json corpo;
@@ -61,10 +55,10 @@ QString TApiFonivo::EnviarMensagemDeMidia(const QString& NumeroTelefone, const Q
         break;
     case TVersionOption::V2:
         corpo = {{"number", numero},
-                 {"mediatype", texto(tipo)},
-                 {"mimetype", texto(GetMimeTypeByExtension(nome))},
-                 {"caption", texto(MediaCaption)},
-                 {"fileName", texto(nome)},
+                 {"mediatype", textoJson(tipo)},
+                 {"mimetype", textoJson(GetMimeTypeByExtension(nome))},
+                 {"caption", textoJson(MediaCaption)},
+                 {"fileName", textoJson(nome)},
                  {"media", ""}};
         media = kMidiaV2;
         break;
@@ -72,14 +66,15 @@ QString TApiFonivo::EnviarMensagemDeMidia(const QString& NumeroTelefone, const Q
         return {};
     }
     // The file goes from disk to the socket as base64, never whole in memory.
-    return enviar(Chamada(), QStringLiteral("/message/sendMedia/"),
-                  std::move(CorpoJson(std::move(corpo)).comConteudo(media, conteudoBase64(caminho_arquivo))));
+    return Chamada().enviarMensagem(
+        QStringLiteral("/message/sendMedia/"),
+        std::move(CorpoJson(std::move(corpo)).comConteudo(media, conteudoBase64(caminho_arquivo))));
 }
 
 QString TApiFonivo::EnviarMensagemDeBase64(const QString& NumeroTelefone, const QString& MediaCaption,
                                            const QString& base64, const QString& tipoArquivo,
                                            const QString& nomeArquivo) const {
-    const std::string numero = texto(FormatPhoneNumber(NumeroTelefone));
+    const std::string numero = textoJson(FormatPhoneNumber(NumeroTelefone));
     Json corpo;
     Ponteiro media;
     switch (FVersionAPI) {
@@ -89,9 +84,9 @@ QString TApiFonivo::EnviarMensagemDeBase64(const QString& NumeroTelefone, const 
         break;
     case TVersionOption::V2:
         corpo = {{"number", numero},
-                 {"mediatype", texto(tipoArquivo)},
-                 {"fileName", texto(nomeArquivo)},
-                 {"caption", texto(MediaCaption)},
+                 {"mediatype", textoJson(tipoArquivo)},
+                 {"fileName", textoJson(nomeArquivo)},
+                 {"caption", textoJson(MediaCaption)},
                  {"media", ""}};
         media = kMidiaV2;
         break;
@@ -99,8 +94,8 @@ QString TApiFonivo::EnviarMensagemDeBase64(const QString& NumeroTelefone, const 
         return {};
     }
     // The cleaned text joins the body as it is, without a copy inside the JSON text.
-    return enviar(
-        Chamada(), QStringLiteral("/message/sendMedia/"),
+    return Chamada().enviarMensagem(
+        QStringLiteral("/message/sendMedia/"),
         std::move(CorpoJson(std::move(corpo)).comConteudo(media, TrechoCorpo::deBytes(limparBase64(base64)))));
 }
 
@@ -108,11 +103,11 @@ QString TApiFonivo::EnviarAudioGravado(const QString& NumeroTelefone, const QStr
                                        int duracaoGravacao) const {
     if (FVersionAPI != TVersionOption::V2)
         return {};
-    Json corpo{{"number", texto(FormatPhoneNumber(NumeroTelefone))}, {"audio", ""}};
+    Json corpo{{"number", textoJson(FormatPhoneNumber(NumeroTelefone))}, {"audio", ""}};
     if (duracaoGravacao > 0)
         corpo["delay"] = duracaoGravacao;
-    return enviar(
-        Chamada(), QStringLiteral("/message/sendWhatsAppAudio/"),
+    return Chamada().enviarMensagem(
+        QStringLiteral("/message/sendWhatsAppAudio/"),
         std::move(CorpoJson(std::move(corpo)).comConteudo(Ponteiro("/audio"), conteudoBase64(caminho_arquivo))));
 }
 

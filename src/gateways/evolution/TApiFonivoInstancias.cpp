@@ -11,9 +11,6 @@ namespace {
 
 namespace lj = leitura_json;
 
-std::string texto(const QString& s) {
-    return s.toStdString();
-}
 Json booleano(bool valor) {
     return VariantToJSON(valor);
 }
@@ -45,18 +42,23 @@ QString erroDeGestao(const std::exception& e) {
 } // namespace
 
 Json TApiFonivo::corpoCriacaoInstancia() const {
-    Json corpo{{"instanceName", texto(NomeInstancia())}, {"token", texto(ChaveApi())},
-               {"integration", "WHATSAPP-BAILEYS"},      {"qrcode", booleano(true)},
-               {"reject_call", booleano(false)},         {"groupsIgnore", booleano(true)},
-               {"alwaysOnline", booleano(false)},        {"readMessages", booleano(false)},
-               {"readStatus", booleano(false)},          {"syncFullHistory", booleano(false)}};
+    Json corpo{{"instanceName", textoJson(NomeInstancia())},
+               {"token", textoJson(ChaveApi())},
+               {"integration", "WHATSAPP-BAILEYS"},
+               {"qrcode", booleano(true)},
+               {"reject_call", booleano(false)},
+               {"groupsIgnore", booleano(true)},
+               {"alwaysOnline", booleano(false)},
+               {"readMessages", booleano(false)},
+               {"readStatus", booleano(false)},
+               {"syncFullHistory", booleano(false)}};
     if (!UrlTypeBot().isEmpty() && !NomeTypeBot().isEmpty()) {
-        corpo["typebot_url"] = texto(UrlTypeBot());
-        corpo["typebot"] = texto(NomeTypeBot());
+        corpo["typebot_url"] = textoJson(UrlTypeBot());
+        corpo["typebot"] = textoJson(NomeTypeBot());
         corpo["typebot_expire"] = 60;
         corpo["typebot_keyword_finish"] = "#SAIR";
         corpo["typebot_delay_message"] = 1000;
-        corpo["typebot_unknown_message"] = texto(MensagemNaoReconhecida());
+        corpo["typebot_unknown_message"] = textoJson(MensagemNaoReconhecida());
         corpo["typebot_listening_from_me"] = booleano(false);
     }
     return corpo;
@@ -88,10 +90,10 @@ bool TApiFonivo::AlterarPropriedadesInstancia(bool rejeitarLigacao, bool ignorar
                                               bool lerMensagens, bool lerStatus, const QString& mensagemRejeitaLigacao,
                                               QString& ErrorMsg) const {
     ErrorMsg.clear();
-    const Json corpo{{"reject_call", booleano(rejeitarLigacao)}, {"groups_ignore", booleano(ignorarGrupos)},
-                     {"always_online", booleano(sempreOnline)},  {"read_messages", booleano(lerMensagens)},
-                     {"read_status", booleano(lerStatus)},       {"sync_full_history", booleano(false)},
-                     {"msg_call", texto(mensagemRejeitaLigacao)}};
+    const Json corpo{{"reject_call", booleano(rejeitarLigacao)},     {"groups_ignore", booleano(ignorarGrupos)},
+                     {"always_online", booleano(sempreOnline)},      {"read_messages", booleano(lerMensagens)},
+                     {"read_status", booleano(lerStatus)},           {"sync_full_history", booleano(false)},
+                     {"msg_call", textoJson(mensagemRejeitaLigacao)}};
     try {
         const ChamadaEvolution chamada = Chamada(ChaveEvolution::Global);
         const RespostaHttp resposta = chamada.executarComSucesso(

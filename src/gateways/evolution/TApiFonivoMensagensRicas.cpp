@@ -5,27 +5,18 @@
 namespace talvora {
 namespace {
 
-std::string texto(const QString& s) {
-    return s.toStdString();
-}
-
-// Posts a message body and reads the id of the sent message from the answer.
-QString enviar(const ChamadaEvolution& chamada, const QString& caminho, Json corpo) {
-    return idDaMensagem(lerJson(chamada.postarNaInstancia(caminho, CorpoJson(std::move(corpo))).corpo));
-}
-
 // One button: "type" and "displayText", then the member its kind calls for (none for an unknown kind).
 Json botao(const TButtonTipo& b) {
-    Json j{{"type", texto(b.Tipo)}, {"displayText", texto(b.Texto)}};
+    Json j{{"type", textoJson(b.Tipo)}, {"displayText", textoJson(b.Texto)}};
     const QString tipo = b.Tipo.toLower();
     if (tipo == QLatin1String("reply"))
-        j["id"] = texto(b.Id);
+        j["id"] = textoJson(b.Id);
     else if (tipo == QLatin1String("copy"))
-        j["copyCode"] = texto(b.Codigo);
+        j["copyCode"] = textoJson(b.Codigo);
     else if (tipo == QLatin1String("url"))
-        j["url"] = texto(b.Url);
+        j["url"] = textoJson(b.Url);
     else if (tipo == QLatin1String("call"))
-        j["phoneNumber"] = texto(b.PhoneNumber);
+        j["phoneNumber"] = textoJson(b.PhoneNumber);
     return j;
 }
 
@@ -33,38 +24,41 @@ Json botao(const TButtonTipo& b) {
 
 QString TApiFonivo::EnviarLocalizacao(const QString& NumeroTelefone, const QString& Nome, const QString& Endereco,
                                       double Latitude, double Longitude) const {
-    const std::string numero = texto(FormatPhoneNumber(NumeroTelefone));
+    const std::string numero = textoJson(FormatPhoneNumber(NumeroTelefone));
     Json corpo;
     switch (VersionAPI()) {
     case TVersionOption::V1:
-        corpo = {
-            {"number", numero},
-            {"options", opcoesEnvio()},
-            {"locationMessage",
-             {{"name", texto(Nome)}, {"address", texto(Endereco)}, {"latitude", Latitude}, {"longitude", Longitude}}}};
+        corpo = {{"number", numero},
+                 {"options", opcoesEnvio()},
+                 {"locationMessage",
+                  {{"name", textoJson(Nome)},
+                   {"address", textoJson(Endereco)},
+                   {"latitude", Latitude},
+                   {"longitude", Longitude}}}};
         break;
     case TVersionOption::V2:
         corpo = {{"number", numero},
-                 {"name", texto(Nome)},
-                 {"address", texto(Endereco)},
+                 {"name", textoJson(Nome)},
+                 {"address", textoJson(Endereco)},
                  {"latitude", Latitude},
                  {"longitude", Longitude}};
         break;
     case TVersionOption::Unknown:
         return {};
     }
-    return enviar(Chamada(), QStringLiteral("/message/sendLocation/"), std::move(corpo));
+    return Chamada().enviarMensagem(QStringLiteral("/message/sendLocation/"), std::move(corpo));
 }
 
 QString TApiFonivo::EnviarContato(const QString& NumeroTelefone, Json Contatos) const {
-    const std::string numero = texto(FormatPhoneNumber(NumeroTelefone));
+    const std::string numero = textoJson(FormatPhoneNumber(NumeroTelefone));
     switch (VersionAPI()) {
     case TVersionOption::V1:
-        return enviar(Chamada(), QStringLiteral("/message/sendContact/"),
-                      {{"number", numero}, {"options", opcoesEnvio()}, {"contactMessage", std::move(Contatos)}});
+        return Chamada().enviarMensagem(
+            QStringLiteral("/message/sendContact/"),
+            Json{{"number", numero}, {"options", opcoesEnvio()}, {"contactMessage", std::move(Contatos)}});
     case TVersionOption::V2:
-        return enviar(Chamada(), QStringLiteral("/message/sendContact/"),
-                      {{"number", numero}, {"contact", std::move(Contatos)}});
+        return Chamada().enviarMensagem(QStringLiteral("/message/sendContact/"),
+                                        Json{{"number", numero}, {"contact", std::move(Contatos)}});
     case TVersionOption::Unknown:
         break;
     }
@@ -80,11 +74,11 @@ void TApiFonivo::EnviarBotao(const QString& NumeroDestinatario, const QString& T
     Json botoes = Json::array();
     for (const TButtonTipo& b : Botoes)
         botoes.push_back(botao(b));
-    const Json corpo{{"number", texto(FormatPhoneNumber(NumeroDestinatario))},
-                     {"title", texto(TituloBotao)},
-                     {"description", texto(DescricaoBotao)},
-                     {"thumbnailUrl", texto(thumburl)},
-                     {"footer", texto(RodapeBotao)},
+    const Json corpo{{"number", textoJson(FormatPhoneNumber(NumeroDestinatario))},
+                     {"title", textoJson(TituloBotao)},
+                     {"description", textoJson(DescricaoBotao)},
+                     {"thumbnailUrl", textoJson(thumburl)},
+                     {"footer", textoJson(RodapeBotao)},
                      {"buttons", std::move(botoes)},
                      {"options", opcoesEnvio(false)}};
     const RespostaHttp resposta =
@@ -96,11 +90,11 @@ void TApiFonivo::EnviarBotao(const QString& NumeroDestinatario, const QString& T
 
 bool TApiFonivo::EnviarLista(const QString& NumeroTelefone, const QString& Titulo, const QString& Descricao,
                              const QString& TextoBotao, const QString& TextoRodape, Json Secoes) const {
-    const std::string numero = texto(FormatPhoneNumber(NumeroTelefone));
-    Json lista{{"title", texto(Titulo)},
-               {"description", texto(Descricao)},
-               {"buttonText", texto(TextoBotao)},
-               {"footerText", texto(TextoRodape)},
+    const std::string numero = textoJson(FormatPhoneNumber(NumeroTelefone));
+    Json lista{{"title", textoJson(Titulo)},
+               {"description", textoJson(Descricao)},
+               {"buttonText", textoJson(TextoBotao)},
+               {"footerText", textoJson(TextoRodape)},
                {"sections", std::move(Secoes)}};
     Json corpo;
     if (VersionAPI() == TVersionOption::V1) {
@@ -117,8 +111,9 @@ bool TApiFonivo::SendMessageGhostMentionToGroup(const QString& GroupID, const QS
     ErroMsg.clear();
     Json opcoes = opcoesEnvio();
     opcoes["mentions"] = {{"everyOne", true}};
-    const Json corpo{
-        {"number", texto(GroupID)}, {"options", std::move(opcoes)}, {"textMessage", {{"text", texto(MessageText)}}}};
+    const Json corpo{{"number", textoJson(GroupID)},
+                     {"options", std::move(opcoes)},
+                     {"textMessage", {{"text", textoJson(MessageText)}}}};
     Chamada().postarNaInstancia(QStringLiteral("/message/sendText/"), CorpoJson(corpo));
     return true;
 }
@@ -126,7 +121,7 @@ bool TApiFonivo::SendMessageGhostMentionToGroup(const QString& GroupID, const QS
 QString TApiFonivo::FazerLigacao(const QString& NumeroTelefone, int Duracao) const {
     if (VersionAPI() != TVersionOption::V2)
         return {};
-    const Json corpo{{"number", texto(FormatPhoneNumber(NumeroTelefone))}, {"callDuration", Duracao}};
+    const Json corpo{{"number", textoJson(FormatPhoneNumber(NumeroTelefone))}, {"callDuration", Duracao}};
     const std::optional<Json> resposta =
         lerJson(Chamada().postarNaInstancia(QStringLiteral("/call/offer/"), CorpoJson(corpo)).corpo);
     if (!resposta)
@@ -138,10 +133,10 @@ QString TApiFonivo::ChamarFluxoTypebot(const QString& RemoteJid, const QString& 
                                        const QList<std::pair<QString, QString>>& Variaveis, bool StartSession) const {
     Json variaveis = Json::array();
     for (const auto& [nome, valor] : Variaveis)
-        variaveis.push_back({{"name", texto(nome)}, {"value", texto(valor)}});
-    const Json corpo{{"url", texto(UrlVisualizadorTypebot())},
-                     {"typebot", texto(TypebotName)},
-                     {"remoteJid", texto(FormatPhoneNumber(RemoteJid) + QStringLiteral("@s.whatsapp.net"))},
+        variaveis.push_back({{"name", textoJson(nome)}, {"value", textoJson(valor)}});
+    const Json corpo{{"url", textoJson(UrlVisualizadorTypebot())},
+                     {"typebot", textoJson(TypebotName)},
+                     {"remoteJid", textoJson(FormatPhoneNumber(RemoteJid) + QStringLiteral("@s.whatsapp.net"))},
                      {"startSession", StartSession},
                      {"variables", std::move(variaveis)}};
     return QString::fromUtf8(Chamada().postarNaInstancia(QStringLiteral("/typebot/start/"), CorpoJson(corpo)).corpo);
