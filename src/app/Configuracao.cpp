@@ -38,7 +38,6 @@ Configuracao Configuracao::ler(const QString& arquivo) {
     Configuracao c;
     c.arquivo = arquivo;
     c.pastaDados = CaminhosPadrao::pastaDados();
-    c.arquivoRedes = CaminhosPadrao::arquivoRedes();
     c.arquivoUltimaConexao = CaminhosPadrao::arquivoUltimaConexao();
 
     const IniArquivo ini = IniArquivo::ler(arquivo);
@@ -49,13 +48,10 @@ Configuracao Configuracao::ler(const QString& arquivo) {
     l.inteiro("Servico", "VerificarInternet", verificar, 0);
     c.verificarInternet = verificar != 0;
     l.texto("Servico", "FiltrarID", c.filtrarId);
-    l.texto("Servico", "FoneTeste", c.foneTeste);
     l.texto("Servico", "UrlTypeBot", c.urlTypeBot);
     l.inteiro("Servico", "IntervaloFilaMs", c.intervaloFilaMs, 100);
     l.inteiro("Servico", "IntervaloInternetMs", c.intervaloInternetMs, 100);
-    l.inteiro("Servico", "IntervaloInterpretarMs", c.intervaloInterpretarMs, 100);
     l.inteiro("Servico", "IntervaloAgendadoresMs", c.intervaloAgendadoresMs, 100);
-    l.inteiro("Servico", "PausaFixaSegundos", c.pausaFixaSegundos, 0);
 
     QString backend;
     l.texto("Banco", "Backend", backend);
@@ -68,8 +64,6 @@ Configuracao Configuracao::ler(const QString& arquivo) {
     l.texto("Banco", "ServidorPadrao", c.servidorPadrao);
     l.texto("Banco", "UsuarioPadrao", c.usuarioPadrao);
     l.inteiro("Banco", "TimeoutLoginSegundos", c.timeoutLoginSegundos, 1);
-    l.inteiro("Banco", "DeslocamentoSenha", c.deslocamentoSenha, 0);
-    l.texto("Banco", "ArquivoRedes", c.arquivoRedes);
     l.texto("Banco", "ArquivoUltimaConexao", c.arquivoUltimaConexao);
     l.texto("Banco", "ArquivoChave", c.arquivoChave);
 

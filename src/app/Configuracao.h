@@ -10,11 +10,10 @@ namespace talvora {
 // The installation settings (one INI file). Every key is optional; the defaults are the documented values.
 //
 //   [Servico]  ChaveCrypt, EnderecoTesteInternet, VerificarInternet (0: a network without internet access,
-//              where the gateway is local; sending never waits for the internet checks), FiltrarID, FoneTeste, UrlTypeBot,
-//              IntervaloFilaMs, IntervaloInternetMs, IntervaloInterpretarMs, IntervaloAgendadoresMs,
-//              PausaFixaSegundos
+//              where the gateway is local; sending never waits for the internet checks), FiltrarID, UrlTypeBot,
+//              IntervaloFilaMs, IntervaloInternetMs, IntervaloAgendadoresMs
 //   [Banco]    Backend (embutido | sqlserver), PastaDados, DriverOdbc, ServidorPadrao, UsuarioPadrao,
-//              TimeoutLoginSegundos, DeslocamentoSenha, ArquivoRedes, ArquivoUltimaConexao, ArquivoChave
+//              TimeoutLoginSegundos, ArquivoUltimaConexao, ArquivoChave
 //   [Http]     TimeoutConexaoMs, TimeoutTotalMs, ArquivoCA
 struct Configuracao {
     QString arquivo;  // where it was read from
@@ -23,13 +22,10 @@ struct Configuracao {
     QString enderecoTesteInternet = QStringLiteral("www.google.com");
     bool verificarInternet = true;
     QString filtrarId;
-    QString foneTeste;
     QString urlTypeBot;
     int intervaloFilaMs = 10000;
     int intervaloInternetMs = 5000;
-    int intervaloInterpretarMs = 10000;
     int intervaloAgendadoresMs = 5000;
-    int pausaFixaSegundos = 15;
 
     Backend backend = Backend::Embutido;
     QString pastaDados;
@@ -37,8 +33,6 @@ struct Configuracao {
     QString servidorPadrao;
     QString usuarioPadrao;
     int timeoutLoginSegundos = 15;
-    int deslocamentoSenha = 0;
-    QString arquivoRedes;
     QString arquivoUltimaConexao;
     QString arquivoChave;  // per-user protection key (empty: the default path)
 

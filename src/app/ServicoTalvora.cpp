@@ -29,7 +29,6 @@ ServicoTalvora::ServicoTalvora(const Configuracao& config, Conexao& conexao, Reg
     TimeInternet.setInterval(config_.intervaloInternetMs);
     TimeFila1.setInterval(config_.intervaloFilaMs);
     TimerConfiguracao.setInterval(config_.intervaloFilaMs);
-    TimeValidaInterpretar.setInterval(config_.intervaloInterpretarMs);
     M7Mov1.setInterval(config_.intervaloAgendadoresMs);
     M7Mov2.setInterval(config_.intervaloAgendadoresMs);
     connect(&TimeInternet, &QTimer::timeout, this, &ServicoTalvora::TimeInternetTimer);
@@ -183,7 +182,7 @@ void ServicoTalvora::definirInternet(bool online) {
 }
 
 void ServicoTalvora::parar() {
-    for (QTimer* t : {&TimeInternet, &TimeFila1, &TimerConfiguracao, &TimeValidaInterpretar, &M7Mov1, &M7Mov2, &reconexao_})
+    for (QTimer* t : {&TimeInternet, &TimeFila1, &TimerConfiguracao, &M7Mov1, &M7Mov2, &reconexao_})
         t->stop();
     if (FInternetCheckThread) {
         FInternetCheckThread->parar();

@@ -75,7 +75,6 @@ public:
     QTimer TimeInternet;
     QTimer TimeFila1;
     QTimer TimerConfiguracao;
-    QTimer TimeValidaInterpretar;
     QTimer M7Mov1;
     QTimer M7Mov2;
 

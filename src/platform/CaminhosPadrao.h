@@ -9,7 +9,6 @@ namespace CaminhosPadrao {
 QString pastaConfiguracao();      // settings, per-user key
 QString arquivoConfiguracao();    // the installation settings file
 QString arquivoUltimaConexao();   // "C:\Quarnel\Conexao.ini" on Windows
-QString arquivoRedes();           // "C:\Merco7\ArqID7.txt" on Windows
 QString pastaDados();             // the embedded database files
 } // namespace CaminhosPadrao
 
