@@ -28,6 +28,25 @@ public:
         destino = v;
     }
 
+    // Whole numbers separated by commas; an empty value means none (a passing fault fails at once).
+    void listaInteiros(const char* secao, const char* chave, QList<int>& destino, int minimo) const {
+        if (!ini_.contem(QLatin1String(secao), QLatin1String(chave)))
+            return;
+        const QString t = ini_.valor(QLatin1String(secao), QLatin1String(chave)).trimmed();
+        QList<int> valores;
+        for (const QString& parte : t.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int v = parte.trimmed().toInt(&ok);
+            if (!ok || v < minimo)
+                throw Erro(QStringLiteral("Configuração inválida: [%1] %2=%3 (esperados números inteiros a partir de "
+                                          "%4 separados por vírgula)")
+                               .arg(QLatin1String(secao), QLatin1String(chave), t)
+                               .arg(minimo));
+            valores << v;
+        }
+        destino = valores;
+    }
+
 private:
     const IniArquivo& ini_;
 };
@@ -52,6 +71,7 @@ Configuracao Configuracao::ler(const QString& arquivo) {
     l.inteiro("Servico", "IntervaloFilaMs", c.intervaloFilaMs, 100);
     l.inteiro("Servico", "IntervaloInternetMs", c.intervaloInternetMs, 100);
     l.inteiro("Servico", "IntervaloAgendadoresMs", c.intervaloAgendadoresMs, 100);
+    l.listaInteiros("Servico", "EsperasNovaTentativaSegundos", c.esperasNovaTentativaSegundos, 1);
 
     QString backend;
     l.texto("Banco", "Backend", backend);

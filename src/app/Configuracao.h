@@ -3,6 +3,7 @@
 #include "db/ConfigConexao.h"
 #include "http/OpcoesHttp.h"
 
+#include <QList>
 #include <QString>
 
 namespace talvora {
@@ -11,7 +12,7 @@ namespace talvora {
 //
 //   [Servico]  ChaveCrypt, EnderecoTesteInternet, VerificarInternet (0: a network without internet access,
 //              where the gateway is local; sending never waits for the internet checks), FiltrarID, UrlTypeBot,
-//              IntervaloFilaMs, IntervaloInternetMs, IntervaloAgendadoresMs
+//              IntervaloFilaMs, IntervaloInternetMs, IntervaloAgendadoresMs, EsperasNovaTentativaSegundos
 //   [Banco]    Backend (embutido | sqlserver), PastaDados, DriverOdbc, ServidorPadrao, UsuarioPadrao,
 //              TimeoutLoginSegundos, ArquivoUltimaConexao, ArquivoChave
 //   [Http]     TimeoutConexaoMs, TimeoutTotalMs, ArquivoCA
@@ -26,6 +27,9 @@ struct Configuracao {
     int intervaloFilaMs = 10000;
     int intervaloInternetMs = 5000;
     int intervaloAgendadoresMs = 5000;
+    // A row the gateway could not take in passing is due again after each wait in turn; after the last
+    // attempt it fails with the last reason.
+    QList<int> esperasNovaTentativaSegundos{60, 300, 900};
 
     Backend backend = Backend::Embutido;
     QString pastaDados;

@@ -6,6 +6,8 @@
 #include "platform/VerificacaoInternet.h"
 #include "schema/TGerenciar_Tabelas.h"
 
+#include "comum/Temporizador.h"
+
 #include <QCoreApplication>
 
 namespace talvora {
@@ -15,9 +17,11 @@ ServicoTalvora::ServicoTalvora(const Configuracao& config, Conexao& conexao, Reg
     : QObject(parent), config_(config), conexao_(conexao), registro_(registro), avisos_(avisos),
       relogioLocal_(relogioLocal), gerais_(conexao, avisos), armazem_(conexao, registro, gerais_, FiltroSessao(config.filtrarId)),
       janela_(conexao, relogioLocal), ritmo_(conexao, armazem_), cifra_(config.chaveCrypt), trava_(conexao),
-      adaptadores_(estado_.Endpoint, estado_.Token, apiFonivo1_, avisos, config.http),
-      despachante_({conexao, registro, estado_, janela_, ritmo_, armazem_, adaptadores_, trava_, TimeFila1,
-                    [this] { return imgNetOff_; }, FiltroSessao(config.filtrarId)}),
+      adaptadores_(estado_.Endpoint, estado_.Token, apiFonivo1_, avisos, config.http), tentativas_(conexao),
+      verificacao_(conexao, armazem_, registro),
+      despachante_({conexao, registro, estado_, janela_, ritmo_, armazem_, adaptadores_, tentativas_, verificacao_,
+                    trava_, relogioLocal, TimeFila1, [this] { return imgNetOff_; }, FiltroSessao(config.filtrarId),
+                    config.esperasNovaTentativaSegundos}),
       agendadores_(conexao, armazem_, gerais_, registro, avisos) {
     apiFonivo1_.setOpcoes(config_.http);
     apiFonivo1_.setUrlTypeBot(config_.urlTypeBot);
@@ -132,6 +136,7 @@ void ServicoTalvora::Abertura() {
         trava_.adquirir();
         TimeInternet.start();
         TGerenciar_Tabelas(conexao_).Tabelas();
+        conferirFilaNoInicio();
         ParametrosServico::ler(conexao_, cifra_, registro_, estado_);
         apiFonivo1_.setEvolutionApiURL(estado_.Endpoint);
         apiFonivo1_.setChaveApi(estado_.Token);
@@ -157,13 +162,24 @@ void ServicoTalvora::Abertura() {
     registro_.adicionar(QStringLiteral("Serviço em execução"));
 }
 
+void ServicoTalvora::conferirFilaNoInicio() {
+    for (const QString& ordem : tentativas_.falharInterrompidos()) {
+        registro_.adicionar(QStringLiteral("Falha no envio: registro %1: %2 (o envio foi interrompido na execução "
+                                           "anterior; confira e use Tentar reenvio se for o caso)")
+                                .arg(ordem, TentativasEnvio::erroInterrompido()));
+        armazem_.GravarLog(QString(), QString(),
+                           QStringLiteral("Registro %1: %2").arg(ordem, TentativasEnvio::erroInterrompido()));
+    }
+    verificacao_.informarNuncaDevidas();
+}
+
 void ServicoTalvora::TimeInternetTimer() {
     TimeInternet.stop();
     const bool online = sonda_();
     definirInternet(online);
     if (online) {
-        TimeFila1.start();
-        TimerConfiguracao.start();
+        ligar(TimeFila1);
+        ligar(TimerConfiguracao);
         QCoreApplication::processEvents();
     } else {
         TimeFila1.stop();
@@ -182,6 +198,7 @@ void ServicoTalvora::definirInternet(bool online) {
 }
 
 void ServicoTalvora::parar() {
+    despachante_.interromper();
     for (QTimer* t : {&TimeInternet, &TimeFila1, &TimerConfiguracao, &M7Mov1, &M7Mov2, &reconexao_})
         t->stop();
     if (FInternetCheckThread) {

@@ -16,6 +16,8 @@
 #include "queue/DespachanteFila.h"
 #include "queue/JanelaEnvio.h"
 #include "queue/RitmoEnvio.h"
+#include "queue/TentativasEnvio.h"
+#include "queue/VerificacaoFila.h"
 
 #include <QObject>
 #include <QTimer>
@@ -91,6 +93,8 @@ private:
     void iniciarVerificacaoInternet();
     void definirInternet(bool online);
     void erroDeInicio(const QString& mensagem);
+    // Rows a crash or a stop left in the middle of a send, and rows that can never be due, told at start.
+    void conferirFilaNoInicio();
     void ligarAgendador(QTimer& timer, bool (AgendadoresM7Mov::*passar)());
 
     Configuracao config_;
@@ -107,6 +111,8 @@ private:
     TApiFonivo apiFonivo1_;
     TravaServico trava_;
     AdaptadoresEnvio adaptadores_;
+    TentativasEnvio tentativas_;
+    VerificacaoFila verificacao_;
     DespachanteFila despachante_;
     AgendadoresM7Mov agendadores_;
     std::unique_ptr<TInternetCheckThread> FInternetCheckThread;

@@ -1,22 +1,43 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QTimer>
+#include <mutex>
 
 namespace talvora {
 
 // The activity memo: the core adds lines, the window shows them, the daemon writes them to stderr,
 // tests collect them. Thread-safe to emit from any thread (connect with a queued connection there).
+// A line repeated within a minute is told once: the repetitions are counted and told in one line when the
+// minute ends ("... (repetida mais N vezes)"), so a fault that recurs every tick does not flood the log.
 class RegistroAtividade : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
-    void adicionar(const QString& linha) { Q_EMIT linhaAdicionada(linha); }
+    explicit RegistroAtividade(QObject* parent = nullptr, int janelaRepeticaoMs = 60000);
+
+    void adicionar(const QString& linha);
     // "Erro: " followed by the message: the line most failure handlers add.
     void erro(const QString& mensagem) { adicionar(QStringLiteral("Erro: ") + mensagem); }
+    // Tells the repetitions counted so far: those whose minute has ended, or all of them (at the end).
+    void descarregar(bool todas = false);
 
 Q_SIGNALS:
     void linhaAdicionada(const QString& linha);
+
+private:
+    struct Repeticao {
+        qint64 inicioMs = 0;
+        int suprimidas = 0;
+    };
+
+    std::mutex mutex_;
+    QHash<QString, Repeticao> recentes_;
+    QElapsedTimer desde_;
+    QTimer descarga_;
+    int janelaMs_;
 };
 
 } // namespace talvora

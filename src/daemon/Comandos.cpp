@@ -63,6 +63,7 @@ int rodarServico(const Configuracao& config, bool pararAoIniciar) {
     QTimer::singleShot(0, &servico, [&] { servico.FormCreate(true); });
     const int r = QCoreApplication::exec();
     servico.parar();
+    registro.descarregar(true);
     return r;
 }
 

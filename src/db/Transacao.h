@@ -1,8 +1,10 @@
 #pragma once
 
+#include "comum/Erro.h"
 #include "db/Conexao.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 
 namespace talvora {
 
@@ -18,10 +20,16 @@ public:
     Transacao(const Transacao&) = delete;
     Transacao& operator=(const Transacao&) = delete;
 
+    // Throws Erro when the commit fails (a full disk, a lost connection): the statements did not land.
     void confirmar() {
-        if (ativa_)
-            db_.commit();
+        if (!ativa_)
+            return;
         ativa_ = false;
+        if (!db_.commit()) {
+            const QString motivo = db_.lastError().text();
+            db_.rollback();
+            throw Erro(motivo.isEmpty() ? QStringLiteral("Falha ao confirmar a transação") : motivo);
+        }
     }
 
 private:

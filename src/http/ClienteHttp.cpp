@@ -54,6 +54,45 @@ int aoProgredir(void* cancelamento, curl_off_t, curl_off_t, curl_off_t, curl_off
     return static_cast<const std::atomic<bool>*>(cancelamento)->load() ? 1 : 0;
 }
 
+ErroHttp::Transporte transporteDe(CURLcode codigo) {
+    switch (codigo) {
+    case CURLE_COULDNT_CONNECT:
+        return ErroHttp::Transporte::ConexaoRecusada;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return ErroHttp::Transporte::NomeNaoResolvido;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+        return ErroHttp::Transporte::Tls;
+    case CURLE_OPERATION_TIMEDOUT:
+        return ErroHttp::Transporte::TempoEsgotado;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return ErroHttp::Transporte::ConexaoInterrompida;
+    default:
+        return ErroHttp::Transporte::Outro;
+    }
+}
+
+// Whether the peer received the whole request: every body byte for a request with a body, the request line
+// and headers (the transfer had begun) for one without.
+bool pedidoCompleto(CURL* h) {
+    curl_off_t enviados = 0, total = -1, inicio = 0;
+    curl_easy_getinfo(h, CURLINFO_SIZE_UPLOAD_T, &enviados);
+    curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &total);
+    curl_easy_getinfo(h, CURLINFO_STARTTRANSFER_TIME_T, &inicio);
+    if (total > 0)
+        return enviados >= total;
+    curl_off_t preTransferencia = 0;
+    curl_easy_getinfo(h, CURLINFO_PRETRANSFER_TIME_T, &preTransferencia);
+    return preTransferencia > 0 || inicio > 0;
+}
+
 struct Mime {
     curl_mime* mime = nullptr;
     std::vector<std::unique_ptr<Slist>> cabecalhos;
@@ -146,8 +185,8 @@ RespostaHttp ClienteHttp::executar(const RequisicaoHttp& req) const {
     const CURLcode codigo = curl_easy_perform(h);
     if (codigo != CURLE_OK) {
         const QString causa = ctx.erroLeitura.isEmpty() ? QString::fromUtf8(curl_easy_strerror(codigo)) : ctx.erroLeitura;
-        throw ErroHttp(QStringLiteral("Falha na requisição HTTP: %1").arg(causa), 0, {},
-                       codigo == CURLE_OPERATION_TIMEDOUT);
+        throw ErroHttp(QStringLiteral("Falha na requisição HTTP: %1").arg(causa), 0, {}, transporteDe(codigo),
+                       pedidoCompleto(h));
     }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);

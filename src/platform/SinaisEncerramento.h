@@ -6,7 +6,7 @@ class QSocketNotifier;
 
 namespace talvora {
 
-// Turns a request to end the process (SIGINT/SIGTERM; Ctrl+C or console close on Windows) into a Qt signal
+// Turns a request to end the process (SIGINT/SIGTERM/SIGHUP; Ctrl+C or console close on Windows) into a Qt signal
 // on the main thread, so the service ends cleanly: timers stop, threads are waited for.
 class SinaisEncerramento : public QObject {
     Q_OBJECT

@@ -33,13 +33,14 @@ SinaisEncerramento::SinaisEncerramento(QObject* parent) : QObject(parent) {
     sa.sa_handler = &aoSinal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &sa, nullptr);
-    ::sigaction(SIGTERM, &sa, nullptr);
+    // A closed terminal or a reload request ends the service cleanly too, never in the middle of a send.
+    for (const int sinal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(sinal, &sa, nullptr);
 }
 
 SinaisEncerramento::~SinaisEncerramento() {
-    ::signal(SIGINT, SIG_DFL);
-    ::signal(SIGTERM, SIG_DFL);
+    for (const int sinal : {SIGINT, SIGTERM, SIGHUP})
+        ::signal(sinal, SIG_DFL);
 }
 
 } // namespace talvora

@@ -2,9 +2,6 @@
 
 #include "gateways/evolution/TApiFonivo.h"
 #include "gateways/ticket/TDozevazOri.h"
-#include "queue/MotivoFalhaEnvio.h"
-
-#include <QFileInfo>
 
 namespace talvora {
 
@@ -21,29 +18,25 @@ int AdaptadoresEnvio::Enviar_MensagemSaw(const QString& pIDUsuario, const QStrin
                           : cliente.SendMessageWithAttachment(pFone, pMsg, pIDUsuario, pIDFila, Arquivo, true, true);
     // Only a 2xx answer delivered the message: an error status must fail the row, not count as sent.
     if (const auto& falha = cliente.ultimaFalha())
-        throw Erro(motivoFalhaEnvio(*falha));
+        throw ErroEnvio(classificarFalhaEnvio(*falha));
     return codigo.toInt();
 }
 
 QString AdaptadoresEnvio::Enviar_MensagemEvoApi(const QString&, const QString&, const QString& pFone,
-                                                const QString& pMsg, const QString& Arquivo, QString& motivo) const {
-    motivo.clear();
+                                                const QString& pMsg, const QString& Arquivo, FalhaEnvio& falha) const {
+    falha = {};
     QString id;
     try {
-        id = Arquivo.isEmpty() ? ApiFonivo1_.EnviarMensagemDeTexto(pFone, pMsg)
-                               : ApiFonivo1_.EnviarMensagemDeMidia(pFone, {}, pMsg, Arquivo);
+        id = Arquivo.isEmpty()
+                 ? ApiFonivo1_.EnviarMensagemDeTexto(pFone, pMsg)
+                 : ApiFonivo1_.EnviarMensagemDeMidia(ApiFonivo1_.FormatPhoneNumber(pFone), {}, pMsg, Arquivo);
     } catch (const std::exception& e) {
-        motivo = motivoFalhaEnvio(e);
+        falha = classificarFalhaEnvio(e);
     }
-    if (!id.isEmpty())
-        return id;
-    // The client sends a missing file as empty content; whatever the server then said, the file is the cause.
-    if (!Arquivo.isEmpty() && !QFileInfo(Arquivo).isFile())
-        motivo = QStringLiteral("Arquivo não encontrado: %1").arg(Arquivo);
-    else if (motivo.isEmpty())
-        motivo = ApiFonivo1_.VersionAPI() == TVersionOption::Unknown
-                     ? QStringLiteral("versão da Evolution API desconhecida")
-                     : QStringLiteral("resposta sem o id da mensagem");
+    if (id.isEmpty() && falha.motivo.isEmpty())
+        falha.motivo = ApiFonivo1_.VersionAPI() == TVersionOption::Unknown
+                           ? QStringLiteral("versão da Evolution API desconhecida")
+                           : QStringLiteral("resposta sem o id da mensagem");
     return id;
 }
 

@@ -1,13 +1,25 @@
 #pragma once
 
 #include "comum/Avisos.h"
+#include "comum/Erro.h"
 #include "http/OpcoesHttp.h"
+#include "queue/MotivoFalhaEnvio.h"
 
 #include <QString>
 
 namespace talvora {
 
 class TApiFonivo;
+
+// A ticket-system delivery that failed, with the reason and whether it may be tried again.
+class ErroEnvio : public Erro {
+public:
+    explicit ErroEnvio(FalhaEnvio falha) : Erro(falha.motivo), falha_(std::move(falha)) {}
+    const FalhaEnvio& falha() const { return falha_; }
+
+private:
+    FalhaEnvio falha_;
+};
 
 // Hand one text or file message to the configured gateway and bring back what the dispatcher tests: a code
 // that is not empty when the message went out, and otherwise the reason, for the failed row.
@@ -18,16 +30,17 @@ public:
     AdaptadoresEnvio(const QString& Endpoint, const QString& Token, const TApiFonivo& ApiFonivo1, Avisos& avisos,
                      OpcoesHttp opcoesHttp = {});
 
-    // Ticket system. Returns the 2xx status of the answer. Any other outcome throws Erro whose message is the
-    // reason: the status with the server's message, the failed request (a text message has then shown its box)
-    // or the file that could not be opened.
+    // Ticket system. Returns the 2xx status of the answer. Any other outcome throws ErroEnvio: the status with
+    // the server's message, the failed request (a text message has then shown its box) or the file that could
+    // not be opened.
     int Enviar_MensagemSaw(const QString& pIDUsuario, const QString& pIDFila, const QString& pFone, const QString& pMsg,
                            const QString& Arquivo) const;
 
-    // Evolution API. Returns the id of the sent message, or empty with `motivo` saying why; raises nothing.
-    // The user and queue ids only keep the call alike to the ticket system's.
+    // Evolution API. Returns the id of the sent message, or empty with `falha` saying why; raises nothing.
+    // The number of a file goes out in the form the client gives text messages. The user and queue ids only
+    // keep the call alike to the ticket system's.
     QString Enviar_MensagemEvoApi(const QString& pIDUsuario, const QString& pIDFila, const QString& pFone,
-                                  const QString& pMsg, const QString& Arquivo, QString& motivo) const;
+                                  const QString& pMsg, const QString& Arquivo, FalhaEnvio& falha) const;
 
 private:
     const QString& Endpoint_;

@@ -1,33 +1,23 @@
 #include "queue/ArmazemFila.h"
 
+#include "queue/ChaveFila.h"
 #include "queue/TextoVinculado.h"
 
 #include <QHash>
 
 namespace talvora {
-namespace {
-
-// Keys read from the queue are written into the statements as numbers; a key that is no number is refused
-// like a failed statement instead of being run.
-QString chaveNumerica(const QString& texto) {
-    bool ok = false;
-    const qint64 chave = texto.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw Erro(QStringLiteral("Ordem inválida: '%1'").arg(texto));
-    return QString::number(chave);
-}
-
-} // namespace
 
 ArmazemFila::ArmazemFila(Conexao& conexao, RegistroAtividade& registro, TGerais& gerais, FiltroSessao filtro)
     : conexao_(conexao), registro_(registro), gerais_(gerais), filtro_(std::move(filtro)) {}
 
-void ArmazemFila::marcar(const QString& prefixo, const QString& pOrdem, const QString& tsql, const QString& sqlite,
+bool ArmazemFila::marcar(const QString& prefixo, const QString& pOrdem, const QString& tsql, const QString& sqlite,
                          Parametros parametros) {
     try {
         conexao_.executar(conexao_.sql(tsql, sqlite) + chaveNumerica(pOrdem), parametros);
+        return true;
     } catch (const Erro& e) {
         RegistrarFalha(QString(), prefixo, e.mensagem());
+        return false;
     }
 }
 
@@ -37,18 +27,11 @@ void ArmazemFila::RemoverDaFila(const QString& pOrdem) {
            QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila  Set Data_Enviado = getDate()  Where Ordem = "));
 }
 
-void ArmazemFila::RemoverDaFila_Erro(const QString& pOrdem, const QString& pErro) {
-    marcar(QStringLiteral("Erro na função: 'RemoverDaFila_Erro'"), pOrdem,
+bool ArmazemFila::RemoverDaFila_Erro(const QString& pOrdem, const QString& pErro) {
+    return marcar(QStringLiteral("Erro na função: 'RemoverDaFila_Erro'"), pOrdem,
            QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila  Set Erro = :pErro  Where Ordem = "),
            QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila  Set Erro = :pErro  Where Ordem = "),
            {{QStringLiteral("pErro"), textoVinculado(pErro)}});
-}
-
-void ArmazemFila::Gravar_ID_Msg(const QString& pOrdem, const QString& pID_Msg) {
-    marcar(QStringLiteral("Erro na função: 'Gravar_ID_Msg'"), pOrdem,
-           QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila  Set ID_Msg = :pID_Msg  Where Ordem = "),
-           QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila  Set ID_Msg = :pID_Msg  Where Ordem = "),
-           {{QStringLiteral("pID_Msg"), textoVinculado(pID_Msg)}});
 }
 
 void ArmazemFila::Gravar_Retorno_Fila(const QString& pOrdem_Fila, const QString& pRetorno, const QString& pTipo,

@@ -20,14 +20,13 @@ public:
 
     // Each of these four logs its own failure and leaves the row as it was; the caller goes on.
     void RemoverDaFila(const QString& pOrdem);
-    void RemoverDaFila_Erro(const QString& pOrdem, const QString& pErro);
+    // Returns whether the row was marked.
+    bool RemoverDaFila_Erro(const QString& pOrdem, const QString& pErro);
     // Stores the answer value (the text after the first "#") and gives the caller the row's new code:
     // "L" -> "Loc1" and "C" -> "Cont1" (stored too), "A" -> "Arq1" and "S" -> "Scp1" (the caller's only).
     void Gravar_Retorno_Fila(const QString& pOrdem_Fila, const QString& pRetorno, const QString& pTipo,
                              QString& Rotina_Origem, QString& Valor);
     void Desconsiderar_Fila(const QString& pOrdem_Fila);
-    // Keeps the id the gateway gave a delivered message on its row.
-    void Gravar_ID_Msg(const QString& pOrdem, const QString& pID_Msg);
 
     // Appends to the error log; a failed insert is retried once with the failure in the error text.
     void GravarLog(const QString& pID_Sessao, const QString& pMensagem, const QString& pErro);
@@ -44,7 +43,7 @@ public:
 
 private:
     // Runs one statement that marks a row; on failure logs it with the prefix.
-    void marcar(const QString& prefixo, const QString& pOrdem, const QString& tsql, const QString& sqlite,
+    bool marcar(const QString& prefixo, const QString& pOrdem, const QString& tsql, const QString& sqlite,
                 Parametros parametros = {});
 
     Conexao& conexao_;

@@ -1,6 +1,9 @@
 #include "queue/DespachanteFila.h"
 
+#include "comum/Temporizador.h"
 #include "db/Transacao.h"
+#include "queue/ConferenciaLinha.h"
+#include "schema/CondicoesFila.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -9,10 +12,11 @@
 namespace talvora {
 namespace {
 
-// The due-rows condition, the same text on both backends (the embedded database registers GetDate()).
-const QString kCondicao = QStringLiteral(
-    " WHERE 1 = 1 and Data_Agendado < GetDate()  and (Data_Enviado Is Null or Data_Enviado = '')  and (Erro Is Null "
-    "or Erro = '') and Prioridade >= 0 ");
+// The due-rows condition; the embedded database registers GetDate() and trims like SQL Server compares.
+QString condicaoDevidas(const Conexao& conexao) {
+    return QStringLiteral(" WHERE 1 = 1 and Data_Agendado < GetDate()  and ") +
+           conexao.sql(kAbertaSqlServer, kAbertaSqlite) + QStringLiteral(" and Prioridade >= 0 ");
+}
 const QString kOrdem = QStringLiteral(" Order by Prioridade Asc, Data_Agendado Asc ");
 
 // Codes the dispatcher delivers as text. The schedulers' rows are messages like any text row.
@@ -25,6 +29,8 @@ bool respostaSemEntregaPropria(const QString& rotina) {
     return rotina.isEmpty() || rotina == QLatin1String("base64") || rotina == QLatin1String("Scp1");
 }
 
+QString agoraTexto() { return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
+
 // The interpreter identifies the sender by the number as the ERP stores phones.
 QString foneRemetente(const QString& fone) {
     const qsizetype arroba = fone.indexOf(QLatin1Char('@'));
@@ -33,7 +39,8 @@ QString foneRemetente(const QString& fone) {
 
 } // namespace
 
-DespachanteFila::DespachanteFila(Partes partes, QObject* parent) : QObject(parent), p_(std::move(partes)) {}
+DespachanteFila::DespachanteFila(Partes partes, QObject* parent)
+    : QObject(parent), p_(std::move(partes)), pendente_(p_.tentativas, p_.registro, p_.relogio) {}
 
 void DespachanteFila::TimeFila1Timer() {
     bool aberta = false;
@@ -56,8 +63,8 @@ void DespachanteFila::carregarFilaGeral() {
     p_.filtro.vincular(parametros);
     QSqlQuery q = p_.conexao.executar(
         p_.conexao.sql(QStringLiteral(" Select top %1 * From QN_Principal..QN_Whatsapp_Fila ").arg(kLimiteFilaGeral) +
-                           kCondicao + p_.filtro.condicao() + kOrdem,
-                       QStringLiteral(" Select * From QN_Principal.QN_Whatsapp_Fila ") + kCondicao +
+                           condicaoDevidas(p_.conexao) + p_.filtro.condicao() + kOrdem,
+                       QStringLiteral(" Select * From QN_Principal.QN_Whatsapp_Fila ") + condicaoDevidas(p_.conexao) +
                            p_.filtro.condicao() + kOrdem + QStringLiteral(" Limit %1").arg(kLimiteFilaGeral)),
         parametros);
     QList<LinhaFila> linhas;
@@ -77,14 +84,14 @@ std::optional<LinhaFila> DespachanteFila::lerProximo() {
                            "Filtro,  Prioridade, Interpretar, Ordem_Filial_Logado, Erro, Lida,  "
                            "Ordem_Cli_For_Autenticar, Obrigar_Comando_Resposta,  Ordem_Comando, Rodape  From "
                            "QN_Principal..QN_Whatsapp_Fila ") +
-                kCondicao + p_.filtro.condicao() + kOrdem,
+                condicaoDevidas(p_.conexao) + p_.filtro.condicao() + kOrdem,
             QStringLiteral(" Select Ordem, ID_Sessao, ID_Msg, Data_Solicitacao, Ordem_Usuario, Data_Agendado, "
                            "Cast((julianday(GetDate()) - julianday(Data_Agendado)) * 86400 As Integer) Segundos, "
                            "Data_Enviado, Fone_Contato, Nome_Contato, Fone_Loja, Mensagem, Resposta, ID_Relatorio, "
                            "Rotina_Origem, Ordem_Registro, Filtro, Prioridade, Interpretar, Ordem_Filial_Logado, Erro, "
                            "Lida, Ordem_Cli_For_Autenticar, Obrigar_Comando_Resposta, Ordem_Comando, Rodape From "
                            "QN_Principal.QN_Whatsapp_Fila ") +
-                kCondicao + p_.filtro.condicao() + kOrdem + QStringLiteral(" Limit 1")),
+                condicaoDevidas(p_.conexao) + p_.filtro.condicao() + kOrdem + QStringLiteral(" Limit 1")),
         parametros);
     std::optional<LinhaFila> linha;
     if (q.next())
@@ -94,17 +101,20 @@ std::optional<LinhaFila> DespachanteFila::lerProximo() {
 }
 
 void DespachanteFila::Chama_Fila() {
-    if (p_.ImgNetOffVisivel())
+    if (p_.ImgNetOffVisivel() || interrompido_)
         return;
     QCoreApplication::processEvents();
     // A lost connection is reopened here, at most once per back-off period; sending resumes by itself.
-    if (!p_.conexao.reabrirSeNecessario())
+    if (interrompido_ || !p_.conexao.reabrirSeNecessario())
         return;
     if (!p_.trava.manter()) {
         p_.registro.adicionar(QStringLiteral("Outro serviço assumiu a fila; nenhuma mensagem será enviada daqui."));
         p_.TimeFila1.stop();
         return;
     }
+    // A delivered row must carry its sent mark before anything else goes out.
+    if (!pendente_.resolver())
+        return;
     // The due-rows view costs a query and 200 rows every tick: load it only for someone who shows it.
     if (isSignalConnected(QMetaMethod::fromSignal(&DespachanteFila::filaGeralCarregada))) {
         try {
@@ -116,10 +126,11 @@ void DespachanteFila::Chama_Fila() {
 
     std::optional<LinhaFila> linha;
     try {
+        p_.verificacao.normalizarDatas();
         linha = lerProximo();
         QCoreApplication::processEvents();
         p_.estado.Ordem_Fila = linha ? linha->Ordem : QString();
-        if (!linha)
+        if (!linha || interrompido_)
             return;
         p_.TimeFila1.stop();
         p_.armazem.GarantirSessaoInicial();
@@ -128,7 +139,7 @@ void DespachanteFila::Chama_Fila() {
         // The connection is closed and a later tick reopens it with back-off.
         p_.registro.erro(e.mensagem());
         p_.conexao.fechar();
-        p_.TimeFila1.start();
+        ligar(p_.TimeFila1);
         return;
     }
     tratarLinha(*linha);
@@ -140,15 +151,17 @@ void DespachanteFila::tratarLinha(LinhaFila linha) {
     QString Mensagem = linha.Mensagem;
     const QString Mensagem_Original = linha.Mensagem;
     QString Rotina_Origem = linha.Rotina_Origem;
-    if (linha.Fone_Contato.trimmed().isEmpty()) {
-        // A row nobody can receive must not hold back the rows behind it.
-        falhar(Ordem_Fila, QStringLiteral("Erro sem número de telefone (Fone_Contato vazio)"));
-        p_.TimeFila1.start();
+    // A row nobody can receive, or whose number would be guessed, must not hold back the rows behind it.
+    if (linha.Fone_Contato.trimmed().isEmpty() || !numeroValido(linha.Fone_Contato)) {
+        falhar(linha, linha.Fone_Contato.trimmed().isEmpty()
+                          ? QStringLiteral("Erro sem número de telefone (Fone_Contato vazio)")
+                          : QStringLiteral("Erro número inválido: %1").arg(linha.Fone_Contato));
+        ligar(p_.TimeFila1);
         return;
     }
     try {
         if (!p_.ritmo.Aprovar_Hora_Envio(ID)) {
-            p_.TimeFila1.start();
+            ligar(p_.TimeFila1);
             return;
         }
         QString Retorno, Tipo, Valor;
@@ -158,7 +171,7 @@ void DespachanteFila::tratarLinha(LinhaFila linha) {
             if (Retorno.isEmpty()) {
                 p_.ritmo.Calcular_Proxima(ID, 0);
                 p_.armazem.RemoverDaFila(Ordem_Fila);
-                p_.TimeFila1.start();
+                ligar(p_.TimeFila1);
                 falhasSeguidas_ = 0;
                 return;
             }
@@ -167,9 +180,8 @@ void DespachanteFila::tratarLinha(LinhaFila linha) {
                 p_.armazem.Gravar_Retorno_Fila(Ordem_Fila, Retorno, Tipo, Rotina_Origem, Valor);
         }
 
-        Envio envio;
         if (entregaTexto(Rotina_Origem) || (!Retorno.isEmpty() && respostaSemEntregaPropria(Rotina_Origem))) {
-            envio = entregar(linha.Fone_Contato, Mensagem, QString());
+            concluir(linha, Mensagem, entregar(linha, Mensagem, QString()));
         } else if (Rotina_Origem == QLatin1String("Arq1")) {
             if (!Valor.isEmpty())
                 Mensagem = QStringLiteral("Resp. a solicitação \"") + Mensagem_Original + QLatin1Char('"');
@@ -177,57 +189,107 @@ void DespachanteFila::tratarLinha(LinhaFila linha) {
                 Mensagem = Mensagem_Original;
                 Valor = linha.Resposta;
             }
-            envio = entregar(linha.Fone_Contato, Mensagem, Valor);
+            // A missing, unreadable or empty file is not sent at all: it would arrive as an empty document.
+            if (const QString problema = problemaArquivo(Valor); !problema.isEmpty()) {
+                p_.armazem.GravarLog(ID, Mensagem, QStringLiteral("Falha no envio: ") + problema);
+                falhar(linha, QStringLiteral("Erro ") + problema);
+            } else {
+                concluir(linha, Mensagem, entregar(linha, Mensagem, Valor));
+            }
         } else {
-            envio.motivo = QStringLiteral("sem entrega para o código \"%1\"").arg(Rotina_Origem);
-        }
-
-        if (!envio.codigo.isEmpty()) {
-            const int Tamanho_Msg = std::max<int>(20, int(Mensagem.size()));
-            // The pause, the sent mark and the message id land in one commit.
-            Transacao transacao(p_.conexao);
-            p_.ritmo.Calcular_Proxima(ID, Tamanho_Msg / 12);
-            p_.armazem.RemoverDaFila(Ordem_Fila);
-            if (!envio.idMsg.isEmpty())
-                p_.armazem.Gravar_ID_Msg(Ordem_Fila, envio.idMsg);
-            transacao.confirmar();
-            lerProximo();
-            QCoreApplication::processEvents();
-        } else {
-            p_.armazem.GravarLog(ID, Mensagem, QStringLiteral("Falha no envio: ") + envio.motivo);
-            falhar(Ordem_Fila, QStringLiteral("Erro ") + envio.motivo);
+            const QString motivo = QStringLiteral("sem entrega para o código \"%1\"").arg(Rotina_Origem);
+            p_.armazem.GravarLog(ID, Mensagem, QStringLiteral("Falha no envio: ") + motivo);
+            falhar(linha, QStringLiteral("Erro ") + motivo);
         }
         falhasSeguidas_ = 0;
     } catch (const std::exception& e) {
         const QString mensagem = QString::fromUtf8(e.what());
         p_.armazem.GravarLog(QString(), Mensagem, QStringLiteral("Erro na procedure: 'Chama_Fila'") + mensagem);
-        p_.registro.adicionar(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
-                              QStringLiteral(" Erro ao enviar: ") + mensagem);
-        contarFalha(Ordem_Fila, mensagem);
+        p_.registro.adicionar(agoraTexto() + QStringLiteral(" Erro ao enviar: ") + mensagem);
+        contarFalha(linha, mensagem);
     }
-    p_.TimeFila1.start();
+    ligar(p_.TimeFila1);
 }
 
-DespachanteFila::Envio DespachanteFila::entregar(const QString& fone, const QString& texto, const QString& arquivo) {
+DespachanteFila::Envio DespachanteFila::entregar(const LinhaFila& linha, const QString& texto,
+                                                 const QString& arquivo) {
     Envio envio;
     const QString& gateway = p_.estado.Indice_API_Destino;
+    if (gateway != QLatin1String("1") && gateway != QLatin1String("2")) {
+        envio.falha.motivo = QStringLiteral("nenhum gateway configurado (Indice_API_Destino \"%1\")").arg(gateway);
+        return envio;
+    }
+    // Committed before the request: a process that ends during the send leaves the row marked uncertain.
+    p_.tentativas.marcarInicio(linha.Ordem);
+    const QString& fone = linha.Fone_Contato;
     if (gateway == QLatin1String("1")) {
         try {
-            envio.codigo = QString::number(p_.adaptadores.Enviar_MensagemSaw(QString(), QString(), fone, texto, arquivo));
+            envio.codigo =
+                QString::number(p_.adaptadores.Enviar_MensagemSaw(QString(), QString(), fone, texto, arquivo));
+        } catch (const ErroEnvio& e) {
+            envio.falha = e.falha();
         } catch (const Erro& e) {
-            envio.motivo = e.mensagem();
+            envio.falha.motivo = e.mensagem();
         }
-    } else if (gateway == QLatin1String("2")) {
-        envio.codigo = p_.adaptadores.Enviar_MensagemEvoApi(QString(), QString(), fone, texto, arquivo, envio.motivo);
-        envio.idMsg = envio.codigo;
     } else {
-        envio.motivo = QStringLiteral("nenhum gateway configurado (Indice_API_Destino \"%1\")").arg(gateway);
+        envio.codigo =
+            p_.adaptadores.Enviar_MensagemEvoApi(QString(), QString(), fone, texto, arquivo, envio.falha);
+        envio.idMsg = envio.codigo;
     }
     return envio;
 }
 
-void DespachanteFila::falhar(const QString& ordem, const QString& erroMsg) {
-    p_.armazem.RemoverDaFila_Erro(ordem, erroMsg);
+void DespachanteFila::concluir(const LinhaFila& linha, const QString& mensagem, const Envio& envio) {
+    const QString& ordem = linha.Ordem;
+    if (envio.codigo.isEmpty()) {
+        p_.armazem.GravarLog(linha.ID_Sessao, mensagem, QStringLiteral("Falha no envio: ") + envio.falha.motivo);
+        novaTentativaOuFalha(linha, envio.falha);
+        return;
+    }
+    const int Tamanho_Msg = std::max<int>(20, int(mensagem.size()));
+    p_.ritmo.Calcular_Proxima(linha.ID_Sessao, Tamanho_Msg / 12);
+    const bool marcado = pendente_.marcar(ordem, envio.idMsg);
+    p_.registro.adicionar(QStringLiteral("Enviado: registro %1, sessão %2, %3, %4")
+                              .arg(ordem, linha.ID_Sessao, linha.Fone_Contato,
+                                   envio.idMsg.isEmpty() ? QStringLiteral("HTTP ") + envio.codigo
+                                                         : QStringLiteral("id ") + envio.idMsg));
+    if (!marcado)
+        return;
+    lerProximo();
+    QCoreApplication::processEvents();
+}
+
+void DespachanteFila::novaTentativaOuFalha(const LinhaFila& linha, const FalhaEnvio& falha) {
+    using Natureza = FalhaEnvio::Natureza;
+    // An uncertain send fails at once, saying it may have been delivered: the operator decides.
+    const int feitas = falha.natureza == Natureza::Passageira ? p_.tentativas.tentativas(linha.Ordem) : 0;
+    if (falha.natureza != Natureza::Passageira || feitas >= p_.esperasNovaTentativaSegundos.size()) {
+        falhar(linha, QStringLiteral("Erro ") + falha.motivo);
+        return;
+    }
+    const int espera = p_.esperasNovaTentativaSegundos[feitas];
+    p_.tentativas.agendarNovaTentativa(linha.Ordem, espera);
+    p_.registro.adicionar(QStringLiteral("Nova tentativa do registro %1 (sessão %2, %3) em %4 s, tentativa %5 de %6: %7")
+                              .arg(linha.Ordem, linha.ID_Sessao, linha.Fone_Contato)
+                              .arg(espera)
+                              .arg(feitas + 2)
+                              .arg(p_.esperasNovaTentativaSegundos.size() + 1)
+                              .arg(falha.motivo));
+}
+
+void DespachanteFila::falhar(const LinhaFila& linha, const QString& erroMsg) {
+    if (!p_.armazem.RemoverDaFila_Erro(linha.Ordem, erroMsg)) {
+        // The row is still due: it counts toward giving up, like any other error of its handling.
+        contarFalha(linha, erroMsg);
+        return;
+    }
+    try {
+        p_.tentativas.encerrar(linha.Ordem);
+    } catch (const Erro& e) {
+        p_.registro.erro(e.mensagem());
+    }
+    p_.registro.adicionar(QStringLiteral("Falha no envio: registro %1, sessão %2, %3: %4")
+                              .arg(linha.Ordem, linha.ID_Sessao, linha.Fone_Contato, erroMsg));
     try {
         Q_EMIT errosCarregados(p_.armazem.Carregar_Erros());
     } catch (const Erro& e) {
@@ -235,13 +297,13 @@ void DespachanteFila::falhar(const QString& ordem, const QString& erroMsg) {
     }
 }
 
-void DespachanteFila::contarFalha(const QString& ordem, const QString& mensagem) {
-    falhasSeguidas_ = ordem == ordemComFalha_ ? falhasSeguidas_ + 1 : 1;
-    ordemComFalha_ = ordem;
+void DespachanteFila::contarFalha(const LinhaFila& linha, const QString& mensagem) {
+    falhasSeguidas_ = linha.Ordem == ordemComFalha_ ? falhasSeguidas_ + 1 : 1;
+    ordemComFalha_ = linha.Ordem;
     if (falhasSeguidas_ < kFalhasParaDesistir)
         return;
     falhasSeguidas_ = 0;
-    falhar(ordem, QStringLiteral("Erro ") + mensagem);
+    falhar(linha, mensagem.startsWith(QLatin1String("Erro")) ? mensagem : QStringLiteral("Erro ") + mensagem);
 }
 
 } // namespace talvora

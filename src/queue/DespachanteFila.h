@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comum/RegistroAtividade.h"
+#include "comum/Relogio.h"
 #include "db/Conexao.h"
 #include "db/TravaServico.h"
 #include "interpreter/TGerais.h"
@@ -10,8 +11,12 @@
 #include "queue/FiltroSessao.h"
 #include "queue/JanelaEnvio.h"
 #include "queue/LinhaFila.h"
+#include "queue/MarcacaoPendente.h"
+#include "queue/MotivoFalhaEnvio.h"
 #include "queue/ProcessadorComandos.h"
 #include "queue/RitmoEnvio.h"
+#include "queue/TentativasEnvio.h"
+#include "queue/VerificacaoFila.h"
 
 #include <QList>
 #include <QObject>
@@ -23,7 +28,10 @@ namespace talvora {
 
 // The queue dispatcher: every tick of TimeFila1 it takes the most urgent due row, checks the sending window
 // and the session's pace, lets the interpreter answer a received command, delivers the row through the
-// configured gateway, and marks it sent or failed. One row per tick.
+// configured gateway, and marks it sent or failed. One row per tick. A row the gateway could not take in
+// passing is due again later (EsperasNovaTentativaSegundos); a send is recorded on its row before the request,
+// so one cut off by the end of the process is never repeated unseen; a delivered row whose mark cannot be
+// written holds the queue until the mark lands, so it is never sent twice.
 class DespachanteFila : public QObject {
     Q_OBJECT
 public:
@@ -35,10 +43,15 @@ public:
         RitmoEnvio& ritmo;
         ArmazemFila& armazem;
         AdaptadoresEnvio& adaptadores;
+        TentativasEnvio& tentativas;
+        VerificacaoFila& verificacao;
         TravaServico& trava;
+        const Relogio& relogio;
         QTimer& TimeFila1;
         std::function<bool()> ImgNetOffVisivel;
         FiltroSessao filtro;
+        // Waits before the 2nd, 3rd, ... attempt of a row that failed in passing; after the last, it fails.
+        QList<int> esperasNovaTentativaSegundos;
         ProcessadorComandos* processador = nullptr;  // none: received commands are not interpreted
     };
 
@@ -53,6 +66,10 @@ public:
     void Chama_Fila();
     // The command interpreter that answers received rows; none leaves them to be delivered by their code.
     void definirProcessador(ProcessadorComandos* processador) { p_.processador = processador; }
+    // The service is stopping: a tick that has not yet sent its row leaves it for the next start.
+    void interromper() { interrompido_ = true; }
+    // A delivered row whose sent mark is still to be written (empty when none).
+    QString marcacaoPendente() const { return pendente_.ordem(); }
 
 Q_SIGNALS:
     void filaGeralCarregada(const QList<talvora::LinhaFila>& linhas);
@@ -63,18 +80,24 @@ private:
     struct Envio {
         QString codigo;  // Codigo_Envio: not empty when delivered
         QString idMsg;   // the Evolution API's message id
-        QString motivo;  // why it was not delivered
+        FalhaEnvio falha;  // why it was not delivered
     };
 
     void carregarFilaGeral();
     std::optional<LinhaFila> lerProximo();
     // Pacing, interpretation, delivery and marking of one row, under the row's error handler.
     void tratarLinha(LinhaFila linha);
-    Envio entregar(const QString& fone, const QString& texto, const QString& arquivo);
-    void falhar(const QString& ordem, const QString& erroMsg);
-    void contarFalha(const QString& ordem, const QString& mensagem);
+    // Sends a text (no file) or a file with its caption, recording the attempt on the row first.
+    Envio entregar(const LinhaFila& linha, const QString& texto, const QString& arquivo);
+    // The outcome: sent, due again later, or failed.
+    void concluir(const LinhaFila& linha, const QString& mensagem, const Envio& envio);
+    void novaTentativaOuFalha(const LinhaFila& linha, const FalhaEnvio& falha);
+    void falhar(const LinhaFila& linha, const QString& erroMsg);
+    void contarFalha(const LinhaFila& linha, const QString& mensagem);
 
     Partes p_;
+    MarcacaoPendente pendente_;
+    bool interrompido_ = false;
     QString ultimoErroJanela_;
     QString ordemComFalha_;
     int falhasSeguidas_ = 0;

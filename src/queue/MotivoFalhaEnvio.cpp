@@ -64,4 +64,38 @@ QString motivoFalhaEnvio(const std::exception& erro) {
     return QString::fromUtf8(erro.what());
 }
 
+FalhaEnvio classificarFalhaEnvio(const std::exception& erro) {
+    using Natureza = FalhaEnvio::Natureza;
+    FalhaEnvio falha{motivoFalhaEnvio(erro), Natureza::Definitiva};
+    const auto* http = dynamic_cast<const ErroHttp*>(&erro);
+    if (!http)
+        return falha;
+    using Transporte = ErroHttp::Transporte;
+    switch (http->falhaTransporte()) {
+    case Transporte::Nenhum:
+        if (http->status() == 502 || http->status() == 503 || http->status() == 504 ||
+            (http->status() == 500 && mensagemDoServidor(http->corpo()) == QLatin1String("Connection Closed")))
+            falha.natureza = Natureza::Passageira;
+        break;
+    case Transporte::ConexaoRecusada:
+    case Transporte::NomeNaoResolvido:
+    case Transporte::Tls:
+        falha.natureza = Natureza::Passageira;
+        break;
+    case Transporte::TempoEsgotado:
+    case Transporte::ConexaoInterrompida:
+        if (http->pedidoEnviado()) {
+            falha.natureza = Natureza::Incerta;
+            falha.motivo = http->tempoEsgotado() ? QStringLiteral("tempo esgotado: pode ter sido entregue")
+                                                 : QStringLiteral("conexão interrompida: pode ter sido entregue");
+        } else {
+            falha.natureza = Natureza::Passageira;
+        }
+        break;
+    case Transporte::Outro:
+        break;
+    }
+    return falha;
+}
+
 } // namespace talvora

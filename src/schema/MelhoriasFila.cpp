@@ -1,5 +1,6 @@
 #include "schema/MelhoriasFila.h"
 
+#include "schema/CondicoesFila.h"
 #include "schema/TGerenciar_Tabelas.h"
 
 namespace talvora {
@@ -30,9 +31,33 @@ void alargarErroLog(Conexao& conexao, TSchemaBuilder& schema) {
     schema.UpdateTable(codigo, carimbo);
 }
 
+namespace {
+
+// Date of the delivery bookkeeping: the columns below and the indexes' second form.
+QDateTime dataSchemaEntrega() {
+    return QDateTime::fromString(QStringLiteral("01/12/2026 00:00:00"), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+} // namespace
+
+void manterColunasEntrega(TSchemaBuilder& schema) {
+    const QString fila = QStringLiteral("QN_Whatsapp_Fila");
+    const std::pair<const char*, const char*> colunas[] = {{"Envio_Iniciado", "DateTime"},
+                                                           {"Tentativas_Envio", "Int Default 0"}};
+    for (const auto& [campo, tipo] : colunas) {
+        const QString carimbo = fila + QLatin1Char('.') + QLatin1String(campo);
+        const int codigo = schema.StampStatusCode(carimbo, dataSchemaEntrega());
+        // A queue dropped and created again since the stamp needs the column again.
+        if (codigo == 0 && schema.FieldExists(fila, QLatin1String(campo)))
+            continue;
+        schema.CreateField(fila, QLatin1String(campo), QLatin1String(tipo));
+        schema.UpdateTable(codigo, carimbo);
+    }
+}
+
 void manterIndicesFila(Conexao& conexao, TSchemaBuilder& schema) {
     const QString carimbo = QStringLiteral("QN_Whatsapp_Fila.Indices");
-    const int codigo = schema.StampStatusCode(carimbo, dataSchemaFila());
+    const int codigo = schema.StampStatusCode(carimbo, dataSchemaEntrega());
     if (codigo == 0 || !schema.FieldExists(QStringLiteral("QN_Whatsapp_Fila"), QStringLiteral("Erro")))
         return;
     const QString banco = conexao.bancoAtual();
@@ -41,10 +66,16 @@ void manterIndicesFila(Conexao& conexao, TSchemaBuilder& schema) {
                        "And object_id = Object_Id('QN_Whatsapp_Fila')) "
                        "Create Index IX_QN_Whatsapp_Fila_Devidas On QN_Whatsapp_Fila "
                        "(Data_Enviado, Prioridade, Data_Agendado)"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS %1.IX_QN_Whatsapp_Fila_Devidas ON QN_Whatsapp_Fila "
-                       "(Prioridade, Data_Agendado) WHERE (Data_Enviado Is Null or Data_Enviado = '') "
-                       "and (Erro Is Null or Erro = '') and Prioridade >= 0")
-            .arg(banco)));
+        // The first form of this index compared Erro and Data_Enviado without trimming: replaced.
+        QStringLiteral("DROP INDEX IF EXISTS %1.IX_QN_Whatsapp_Fila_Devidas").arg(banco)));
+    if (conexao.embutido()) {
+        conexao.executar(QStringLiteral("CREATE INDEX IF NOT EXISTS %1.IX_QN_Whatsapp_Fila_Abertas ON QN_Whatsapp_Fila "
+                                        "(Prioridade, Data_Agendado) WHERE %2 and Prioridade >= 0")
+                             .arg(banco, kAbertaSqlite));
+        conexao.executar(QStringLiteral("CREATE INDEX IF NOT EXISTS %1.IX_QN_Whatsapp_Fila_DataIrregular ON "
+                                        "QN_Whatsapp_Fila (Ordem) WHERE %2 and %3")
+                             .arg(banco, kAbertaSqlite, kDataIrregularSqlite));
+    }
     conexao.executar(conexao.sql(
         QStringLiteral("If Not Exists (Select 1 From sys.indexes Where name = 'IX_QN_Whatsapp_Fila_Validar' "
                        "And object_id = Object_Id('QN_Whatsapp_Fila')) "

@@ -12,12 +12,19 @@ namespace talvora {
 // Varchar(Max) (stamp "QN_Whatsapp_Log.Erro"). SQLite never cuts a text to its declared width: nothing to do.
 void alargarErroLog(Conexao& conexao, TSchemaBuilder& schema);
 
+// The delivery bookkeeping columns, each under a stamp of its own: `Envio_Iniciado` DateTime (a send under
+// way, stamp "QN_Whatsapp_Fila.Envio_Iniciado") and `Tentativas_Envio` Int Default 0 (attempts that failed in
+// passing, stamp "QN_Whatsapp_Fila.Tentativas_Envio"). A column missing under a current stamp (the queue was
+// dropped and made again) is added again.
+void manterColunasEntrega(TSchemaBuilder& schema);
+
 // Indexes that let the dispatcher's and the interpreter's selections read a few rows however long the queue
 // grows (stamp "QN_Whatsapp_Fila.Indices"). Erro is a column of the installation, not of the upkeep: until it
 // exists the step waits for a later start. On SQLite they are partial indexes, used by a selection whose
 // conditions contain the same terms, written as in the queue's own selections:
-//   due rows:            (Data_Enviado Is Null or Data_Enviado = '') and (Erro Is Null or Erro = '')
-//                        and Prioridade >= 0, ordered by Prioridade, Data_Agendado
+//   due rows:            the dispatcher's condition (kCondicaoDevidasSqlite), ordered by Prioridade,
+//                        Data_Agendado
+//   irregular dates:     open rows whose Data_Agendado is not in the stored text form (kDataIrregularSqlite)
 //   awaiting validation: Interpretar = 1 and Data_Agendado Is Null and Data_Enviado Is Null,
 //                        ordered by Prioridade, Data_Solicitacao
 void manterIndicesFila(Conexao& conexao, TSchemaBuilder& schema);

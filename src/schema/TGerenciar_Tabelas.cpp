@@ -58,6 +58,7 @@ void TGerenciar_Tabelas::Tabelas() {
             schema.CreateField(fila, QLatin1String(campo), QLatin1String(tipo));
         schema.UpdateTable(codigoFila, fila);
     }
+    manterColunasEntrega(schema);
     manterIndicesFila(FConexao, schema);
 
     FConexao.usarBanco(QStringLiteral("M7_Real"));

@@ -110,7 +110,7 @@ TEST(DespachanteFila, RowsEndSentOrFailedByCodeAndGateway) {
         {"scheduler 1 row goes as text", "2", "M7Mov1", evolucaoAceita("A1"), true, ""},
         {"scheduler 2 row goes as text", "2", "M7Mov2", evolucaoAceita("A2"), true, ""},
         {"answer without id", "2", "Msg1", {201, R"({"key":{"remoteJid":"x"}})"}, false, "Erro "},
-        {"server error", "2", "Msg1", {500, R"({"status":500,"error":"Internal Server Error","response":{"message":"Connection Closed"}})"}, false, "Erro HTTP 500"},
+        {"server error", "2", "Msg1", {500, R"({"status":500,"error":"Internal Server Error","response":{"message":"Erro interno"}})"}, false, "Erro HTTP 500: Erro interno"},
         {"not json", "2", "Msg1", {201, "<html>"}, false, "Erro "},
         {"no gateway", "0", "Msg1", {}, false, "Erro nenhum gateway configurado"},
         {"location code has no delivery", "2", "Loc1", {}, false, "Erro sem entrega para o código \"Loc1\""},

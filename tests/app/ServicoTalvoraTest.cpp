@@ -13,7 +13,7 @@ const QString kChave = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789ABCD
 
 struct ServicoTalvoraTest : ::testing::Test {
     teste::InstalacaoTemporaria inst;
-    RegistroAtividade registro;
+    RegistroAtividade registro{nullptr, 0};  // every line, repetitions too
     teste::ColetorAtividade atividade{registro};
     teste::AvisosGravados avisos;
     Configuracao config = [] {

@@ -5,6 +5,7 @@
 #include "support/InstalacaoTemporaria.h"
 #include "support/ServidorFalso.h"
 
+#include <functional>
 #include <memory>
 
 namespace talvora::teste {
@@ -17,16 +18,21 @@ struct ServicoTeste {
 
     InstalacaoTemporaria inst;
     ServidorFalso gateway;
-    RegistroAtividade registro;
+    // Every line as it comes: the tests follow the handlers tick by tick (repetitions are tested on their own).
+    RegistroAtividade registro{nullptr, 0};
     ColetorAtividade atividade{registro};
     AvisosGravados avisos;
     Configuracao config;
     std::unique_ptr<ServicoTalvora> servico;
 
     // gateway "1" ticket system (posts to /tickets), "2" Evolution API; anything else: none.
-    explicit ServicoTeste(const QString& indiceGateway = QStringLiteral("2")) {
+    // `ajustar` may change the settings before the service is made.
+    explicit ServicoTeste(const QString& indiceGateway = QStringLiteral("2"),
+                          const std::function<void(Configuracao&)>& ajustar = {}) {
         config.chaveCrypt = kChave;
         config.pastaDados = inst.pasta();
+        if (ajustar)
+            ajustar(config);
         const QString endpoint = QString::fromUtf8(gateway.url(indiceGateway == QLatin1String("1") ? "/tickets" : ""));
         ParametrosServico::gravar(inst.conexao, CifraConfiguracao(kChave),
                                   {indiceGateway == QLatin1String("0") ? QStringLiteral("2") : indiceGateway, endpoint,

@@ -11,7 +11,7 @@ namespace {
 
 struct BuscasErpTest : ::testing::Test {
     teste::InstalacaoTemporaria inst;
-    RegistroAtividade registro;
+    RegistroAtividade registro{nullptr, 0};  // every line, repetitions too
     teste::ColetorAtividade atividade{registro};
     BuscasErp buscas{inst.conexao, registro};
 

@@ -97,9 +97,9 @@ TEST_F(AdaptadoresEnvioTest, TicketFailuresRaiseTheReasonInsteadOfAStatus) {
          0},
         {"403 file", {403, R"({"message":"Sem permissão"})"}, true, QString::fromUtf8("HTTP 403: Sem permissão"), 0},
         {"404 no body", {404, {}}, false, QStringLiteral("HTTP 404 Not Found"), 0},
-        {"dropped text", {200, {}, {}, {}, 0, true}, false, QStringLiteral("Falha na requisição HTTP: "), 1},
-        {"dropped file", {200, {}, {}, {}, 0, true}, true, QStringLiteral("Falha na requisição HTTP: "), 0},
-        {"slow text", {200, "{}", "application/json", {}, 1000, false}, false, QStringLiteral("tempo esgotado"), 1},
+        {"dropped text", {200, {}, {}, {}, 0, true}, false, QStringLiteral("conexão interrompida: pode ter sido entregue"), 1},
+        {"dropped file", {200, {}, {}, {}, 0, true}, true, QStringLiteral("conexão interrompida: pode ter sido entregue"), 0},
+        {"slow text", {200, "{}", "application/json", {}, 1000, false}, false, QStringLiteral("tempo esgotado: pode ter sido entregue"), 1},
     };
     for (const Caso& c : casos) {
         avisos.textos.clear();
@@ -123,82 +123,107 @@ TEST_F(AdaptadoresEnvioTest, EvolutionTextAndFileBringBackTheMessageId) {
             201,
             R"({"key":{"remoteJid":"5582991234567@s.whatsapp.net","fromMe":true,"id":"3EB0A1"},"status":"PENDING"})"};
     });
-    QString motivo = QStringLiteral("stale");
-    EXPECT_EQ(adaptadores.Enviar_MensagemEvoApi({}, {}, kFone, kTexto, {}, motivo), QStringLiteral("3EB0A1"));
-    EXPECT_EQ(motivo, QString());
+    FalhaEnvio falha{QStringLiteral("stale")};
+    EXPECT_EQ(adaptadores.Enviar_MensagemEvoApi({}, {}, kFone, kTexto, {}, falha), QStringLiteral("3EB0A1"));
+    EXPECT_EQ(falha.motivo, QString());
     auto r = servidor.ultima();
     EXPECT_EQ(r.alvo, "/message/sendText/loja");
     EXPECT_EQ(r.cabecalho("apikey"), "chave-instancia");
     EXPECT_EQ(r.corpo, "{\"number\":\"5582991234567\",\"text\":\"" + kTexto.toUtf8() + "\",\"delay\":1200}");
 
     const QString foto = arquivo(QStringLiteral("FOTO.JPG"), "jpeg");
-    EXPECT_EQ(adaptadores.Enviar_MensagemEvoApi({}, {}, kFone, kTexto, foto, motivo), QStringLiteral("3EB0A1"));
+    EXPECT_EQ(adaptadores.Enviar_MensagemEvoApi({}, {}, kFone, kTexto, foto, falha), QStringLiteral("3EB0A1"));
     r = servidor.ultima();
     EXPECT_EQ(r.alvo, "/message/sendMedia/loja");
-    // The text travels as the caption only; the number goes as the row holds it.
-    EXPECT_EQ(r.corpo, "{\"number\":\"5582991234567@c.us\",\"mediatype\":\"image\",\"mimetype\":\"image/jpeg\","
+    // The text travels as the caption only; the number in the form a text message gets.
+    EXPECT_EQ(r.corpo, "{\"number\":\"5582991234567\",\"mediatype\":\"image\",\"mimetype\":\"image/jpeg\","
                        "\"caption\":\"" +
                            kTexto.toUtf8() + "\",\"fileName\":\"FOTO.JPG\",\"media\":\"" +
                            QByteArray("jpeg").toBase64() + "\"}");
 }
 
-TEST_F(AdaptadoresEnvioTest, EvolutionFailuresGiveAnEmptyIdAndTheReasonWithoutRaising) {
+TEST_F(AdaptadoresEnvioTest, EvolutionFailuresGiveAnEmptyIdTheReasonAndItsNatureWithoutRaising) {
+    using N = FalhaEnvio::Natureza;
     const struct Caso {
         const char* nome;
         RespostaFalsa resposta;
         QString motivo; // a prefix of the reason
+        N natureza;
     } casos[] = {
         {"schema",
          {400,
           R"({"status":400,"error":"Bad Request","response":{"message":[["instance requires property \"text\""]]}})"},
-         QStringLiteral("HTTP 400: instance requires property \"text\"")},
+         QStringLiteral("HTTP 400: instance requires property \"text\""), N::Definitiva},
         {"unknown number",
          {400,
           R"({"status":400,"error":"Bad Request","response":{"message":[{"jid":"55@s.whatsapp.net","exists":false,"number":"55"}]}})"},
-         QStringLiteral(R"(HTTP 400: {"exists":false,"jid":"55@s.whatsapp.net","number":"55"})")},
+         QStringLiteral(R"(HTTP 400: {"exists":false,"jid":"55@s.whatsapp.net","number":"55"})"), N::Definitiva},
         {"unauthorized",
          {401, R"({"status":401,"error":"Unauthorized","response":{"message":"Unauthorized"}})"},
-         QStringLiteral("HTTP 401: Unauthorized")},
-        {"closed",
+         QStringLiteral("HTTP 401: Unauthorized"), N::Definitiva},
+        {"WhatsApp reconnecting",
          {500, R"({"status":500,"error":"Internal Server Error","response":{"message":"Connection Closed"}})"},
-         QStringLiteral("HTTP 500: Connection Closed")},
+         QStringLiteral("HTTP 500: Connection Closed"), N::Passageira},
+        {"other server error",
+         {500, R"({"status":500,"error":"Internal Server Error","response":{"message":"Cannot read properties"}})"},
+         QStringLiteral("HTTP 500: Cannot read properties"), N::Definitiva},
         {"html page",
          {502, "<html><body>" + QByteArray(300, 'x') + "</body></html>", "text/html"},
-         QStringLiteral("HTTP 502: <html><body>xxx")},
-        {"accepted without key", {201, R"({"status":"PENDING"})"}, QStringLiteral("resposta sem o id da mensagem")},
-        {"not json", {201, "OK", "text/plain"}, QStringLiteral("resposta sem o id da mensagem")},
-        {"array", {201, "[]"}, QString()},
-        {"dropped", {200, {}, {}, {}, 0, true}, QStringLiteral("Falha na requisição HTTP: ")},
+         QStringLiteral("HTTP 502: <html><body>xxx"), N::Passageira},
+        {"restarting", {503, "Service Unavailable", "text/plain"}, QStringLiteral("HTTP 503: Service Unavailable"), N::Passageira},
+        {"proxy time-out", {504, "Gateway Timeout", "text/plain"}, QStringLiteral("HTTP 504: Gateway Timeout"), N::Passageira},
+        {"accepted without key", {201, R"({"status":"PENDING"})"}, QStringLiteral("resposta sem o id da mensagem"), N::Definitiva},
+        {"not json", {201, "OK", "text/plain"}, QStringLiteral("resposta sem o id da mensagem"), N::Definitiva},
+        {"array", {201, "[]"}, QString(), N::Definitiva},
+        {"dropped after the request", {200, {}, {}, {}, 0, true}, QStringLiteral("conexão interrompida: pode ter sido entregue"), N::Incerta},
         {"slow",
          {201, R"({"key":{"id":"late"}})", "application/json", {}, 1000, false},
-         QStringLiteral("tempo esgotado")},
+         QStringLiteral("tempo esgotado: pode ter sido entregue"), N::Incerta},
     };
     for (const Caso& c : casos) {
         servidor.enfileirar(c.resposta);
-        QString motivo;
-        EXPECT_EQ(adaptadores.Enviar_MensagemEvoApi({}, {}, kFone, kTexto, {}, motivo), QString()) << c.nome;
-        EXPECT_FALSE(motivo.isEmpty()) << c.nome;
-        EXPECT_TRUE(motivo.startsWith(c.motivo)) << c.nome << ": " << motivo.toStdString();
-        EXPECT_LE(motivo.size(), 140) << c.nome;
-        EXPECT_FALSE(motivo.contains(QStringLiteral("chave-instancia"))) << c.nome;
+        FalhaEnvio falha;
+        EXPECT_EQ(adaptadores.Enviar_MensagemEvoApi({}, {}, kFone, kTexto, {}, falha), QString()) << c.nome;
+        EXPECT_FALSE(falha.motivo.isEmpty()) << c.nome;
+        EXPECT_TRUE(falha.motivo.startsWith(c.motivo)) << c.nome << ": " << falha.motivo.toStdString();
+        EXPECT_EQ(falha.natureza, c.natureza) << c.nome;
+        EXPECT_LE(falha.motivo.size(), 140) << c.nome;
+        EXPECT_FALSE(falha.motivo.contains(QStringLiteral("chave-instancia"))) << c.nome;
     }
     EXPECT_TRUE(avisos.textos.isEmpty());
 }
 
-TEST_F(AdaptadoresEnvioTest, EvolutionMissingFileIsTheReasonEvenThoughTheRequestWent) {
-    servidor.enfileirar({400, R"({"status":400,"error":"Bad Request","response":{"message":["media is empty"]}})"});
+TEST_F(AdaptadoresEnvioTest, AGatewayNobodyListensAtIsAPassingFaultOfBothGateways) {
+    const QString fechado = [] {
+        ServidorFalso s;
+        return QString::fromUtf8(s.url());
+    }();
+    ApiFonivo1.setEvolutionApiURL(fechado);
+    FalhaEnvio falha;
+    EXPECT_EQ(adaptadores.Enviar_MensagemEvoApi({}, {}, kFone, kTexto, {}, falha), QString());
+    EXPECT_EQ(falha.natureza, FalhaEnvio::Natureza::Passageira) << falha.motivo.toStdString();
+    Endpoint = fechado + QStringLiteral("/api/messages/send");
+    try {
+        adaptadores.Enviar_MensagemSaw({}, {}, kFone, kTexto, {});
+        ADD_FAILURE() << "a refused connection must not count as delivered";
+    } catch (const ErroEnvio& e) {
+        EXPECT_EQ(e.falha().natureza, FalhaEnvio::Natureza::Passageira) << e.falha().motivo.toStdString();
+    }
+}
+
+TEST_F(AdaptadoresEnvioTest, EvolutionMissingFileIsRefusedBeforeAnyRequest) {
     const QString sumiu = pasta.filePath(QStringLiteral("sumiu.pdf"));
-    QString motivo;
-    EXPECT_EQ(adaptadores.Enviar_MensagemEvoApi({}, {}, kFone, kTexto, sumiu, motivo), QString());
-    EXPECT_EQ(motivo, QString::fromUtf8("Arquivo não encontrado: ") + sumiu);
-    EXPECT_EQ(servidor.recebidas().size(), 1);
+    FalhaEnvio falha;
+    EXPECT_EQ(adaptadores.Enviar_MensagemEvoApi({}, {}, kFone, kTexto, sumiu, falha), QString());
+    EXPECT_EQ(falha.motivo, QString::fromUtf8("Arquivo não encontrado: ") + sumiu);
+    EXPECT_TRUE(servidor.recebidas().isEmpty());
 }
 
 TEST_F(AdaptadoresEnvioTest, EvolutionOfUnknownGenerationSendsNothingAndSaysSo) {
     ApiFonivo1.setVersionAPI(TVersionOption::Unknown);
-    QString motivo;
-    EXPECT_EQ(adaptadores.Enviar_MensagemEvoApi({}, {}, kFone, kTexto, {}, motivo), QString());
-    EXPECT_EQ(motivo, QString::fromUtf8("versão da Evolution API desconhecida"));
+    FalhaEnvio falha;
+    EXPECT_EQ(adaptadores.Enviar_MensagemEvoApi({}, {}, kFone, kTexto, {}, falha), QString());
+    EXPECT_EQ(falha.motivo, QString::fromUtf8("versão da Evolution API desconhecida"));
     EXPECT_TRUE(servidor.recebidas().isEmpty());
 }
 

@@ -13,7 +13,7 @@ namespace talvora::teste {
 // A temporary installation with the queue store over it, its activity lines and message boxes collected.
 struct BancoFila : ::testing::Test {
     InstalacaoTemporaria inst;
-    RegistroAtividade registro;
+    RegistroAtividade registro{nullptr, 0};  // every line, repetitions too
     ColetorAtividade atividade{registro};
     AvisosGravados avisos;
     TGerais gerais{inst.conexao, avisos};

@@ -1,6 +1,7 @@
 #include "RastreioSql.h"
 
 #include "db/FuncoesSqlite.h"
+#include "schema/CondicoesFila.h"
 #include "schema/TGerenciar_Tabelas.h"
 #include "support/InstalacaoTemporaria.h"
 
@@ -13,10 +14,10 @@ using namespace talvora;
 namespace {
 
 // The queue's two selections, with the conditions as the dispatcher and the interpreter write them.
-const char* const kDevidas =
-    "Select Ordem From QN_Principal.QN_Whatsapp_Fila  WHERE 1 = 1 and Data_Agendado < GetDate()  and (Data_Enviado "
-    "Is Null or Data_Enviado = '')  and (Erro Is Null or Erro = '') and Prioridade >= 0  Order by Prioridade Asc, "
-    "Data_Agendado Asc";
+const QByteArray kDevidas =
+    ("Select Ordem From QN_Principal.QN_Whatsapp_Fila  WHERE 1 = 1 and Data_Agendado < GetDate()  and " +
+     kAbertaSqlite + " and Prioridade >= 0  Order by Prioridade Asc, Data_Agendado Asc")
+        .toUtf8();
 const char* const kAguardando =
     "Select Ordem From QN_Principal.QN_Whatsapp_Fila Where Interpretar = 1 and (Rotina_Origem Is Null or "
     "Rotina_Origem = '' or Rotina_Origem = 'base64') and Data_Agendado Is Null and Data_Enviado Is Null "
@@ -64,7 +65,7 @@ TEST(IndicesFila, SelectionsKeepTheirResultsWithThePartialIndexes) {
         inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Fila (Ordem, Data_Agendado, "
                                              "Data_Enviado, Erro, Prioridade, Interpretar, Rotina_Origem) Values ") +
                               QLatin1String(valores));
-    EXPECT_EQ(ordens(inst.conexao, kDevidas), QStringList({"8", "3", "1", "5", "11"}));
+    EXPECT_EQ(ordens(inst.conexao, kDevidas.constData()), QStringList({"8", "3", "1", "5", "11"}));
     EXPECT_EQ(ordens(inst.conexao, kAguardando), QStringList({"10", "9"}));
 }
 
@@ -80,8 +81,15 @@ TEST(IndicesFila, TheFirstDueRowIsFoundWithoutReadingTheQueue) {
         "Case When I % 100 = 0 Then 'Erro ' End, 1, 0, '2026-12-01 00:00:00.000' From N"));
     inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Fila (Data_Agendado, Interpretar) "
                                          "Values (Null, 1)"));
-    EXPECT_LT(passosAtePrimeiraLinha(inst.conexao, kDevidas), 1000) << "the due rows are read through the sent ones";
+    EXPECT_LT(passosAtePrimeiraLinha(inst.conexao, kDevidas.constData()), 1000) << "the due rows are read through the sent ones";
     EXPECT_LT(passosAtePrimeiraLinha(inst.conexao, kAguardando), 1000);
+    // A due time another program wrote in another form is found without reading the queue either.
+    inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Fila (Data_Agendado, Interpretar) "
+                                         "Values ('2026-12-14T10:00', 0)"));
+    const QByteArray irregulares = ("Select Ordem, Data_Agendado From QN_Principal.QN_Whatsapp_Fila Where " +
+                                    kAbertaSqlite + " and " + kDataIrregularSqlite + " Limit 100")
+                                       .toUtf8();
+    EXPECT_LT(passosAtePrimeiraLinha(inst.conexao, irregulares.constData()), 1000);
 }
 
 TEST(IndicesFila, WaitForTheInstallationsErrorColumnThenAreMadeOnce) {
@@ -107,7 +115,8 @@ TEST(IndicesFila, WaitForTheInstallationsErrorColumnThenAreMadeOnce) {
 
     conexao.executar(QStringLiteral("Alter Table QN_Principal.QN_Whatsapp_Fila Add Column Erro Text"));
     TGerenciar_Tabelas(conexao).Tabelas();
-    EXPECT_EQ(indices(), QStringLiteral("IX_QN_Whatsapp_Fila_Devidas,IX_QN_Whatsapp_Fila_Validar"));
+    EXPECT_EQ(indices(), QStringLiteral("IX_QN_Whatsapp_Fila_Abertas,IX_QN_Whatsapp_Fila_DataIrregular,"
+                                        "IX_QN_Whatsapp_Fila_Validar"));
     EXPECT_EQ(carimbo(), 1);
 
     teste::RastreioSql rastreio(conexao);

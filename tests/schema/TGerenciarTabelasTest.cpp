@@ -64,14 +64,20 @@ const QStringList kColunasFila = {"Ordem",
                                   "Prioridade",
                                   "Interpretar",
                                   "Ordem_Filial_Logado",
-                                  "Rodape"};
+                                  "Rodape",
+                                  // the delivery bookkeeping, each column under a stamp of its own
+                                  "Envio_Iniciado",
+                                  "Tentativas_Envio"};
+const QStringList kCarimbos = {"QN_Whatsapp_Fila 2026-12-14 09:30:00.250",
+                               "QN_Whatsapp_Fila.Envio_Iniciado 2026-12-14 09:30:00.250",
+                               "QN_Whatsapp_Fila.Tentativas_Envio 2026-12-14 09:30:00.250"};
 
 TEST_F(BancoVazio, CreatesTheQueueTablesAndStampsOnlyTheQueue) {
     tabelas();
     EXPECT_EQ(colunas(QStringLiteral("QN_Atualizacoes_Tabelas")), QStringList({"Ordem", "Tabela", "Data_Hora"}));
     EXPECT_EQ(colunas(QStringLiteral("QN_Whatsapp_Log")), kColunasLog);
     EXPECT_EQ(colunas(QStringLiteral("QN_Whatsapp_Fila")), kColunasFila);
-    EXPECT_EQ(carimbos(), QStringList{"QN_Whatsapp_Fila 2026-12-14 09:30:00.250"});
+    EXPECT_EQ(carimbos(), kCarimbos);
     EXPECT_EQ(conexao.bancoAtual(), QStringLiteral("M7_Real"));
 }
 
@@ -81,7 +87,7 @@ TEST_F(BancoVazio, SecondStartWritesNothing) {
     teste::RastreioSql rastreio(conexao);
     tabelas();
     EXPECT_EQ(rastreio.escritas(), QStringList());
-    EXPECT_EQ(carimbos(), QStringList{"QN_Whatsapp_Fila 2026-12-14 09:30:00.250"});
+    EXPECT_EQ(carimbos(), kCarimbos);
     // The log has no stamp: its columns are looked at again.
     EXPECT_TRUE(rastreio.comandos.filter(QStringLiteral("'QN_Whatsapp_Log', 'QN_Principal'")).size() >= 4)
         << rastreio.comandos.join(QLatin1Char('\n')).toStdString();
@@ -112,8 +118,10 @@ TEST_F(BancoVazio, AnExistingQueueIsCompletedAccordingToItsStamp) {
                                             "Values ('QN_Whatsapp_Fila', :d)"),
                              {{"d", QLatin1String(c.carimbo)}});
         tabelas();
-        EXPECT_EQ(colunas(QStringLiteral("QN_Whatsapp_Fila")).size(), c.completada ? 18 : 3);
-        EXPECT_EQ(carimbos(), QStringList{QStringLiteral("QN_Whatsapp_Fila ") + QLatin1String(c.carimboDepois)});
+        // The delivery bookkeeping columns come under their own stamps, whatever the queue's stamp says.
+        EXPECT_EQ(colunas(QStringLiteral("QN_Whatsapp_Fila")).size(), c.completada ? 20 : 5);
+        EXPECT_EQ(carimbos(), QStringList{QStringLiteral("QN_Whatsapp_Fila ") + QLatin1String(c.carimboDepois)} +
+                                  kCarimbos.mid(1));
         // The row was kept; columns added to a table with rows start NULL, as on SQL Server.
         QSqlQuery q = conexao.executar(QStringLiteral("Select Mensagem From QN_Principal.QN_Whatsapp_Fila"));
         ASSERT_TRUE(q.next());
@@ -127,8 +135,7 @@ TEST_F(BancoVazio, ADroppedTableIsCreatedAgainWithASecondStamp) {
     relogio.avancar(1000);
     tabelas();
     EXPECT_EQ(colunas(QStringLiteral("QN_Whatsapp_Fila")), kColunasFila);
-    EXPECT_EQ(carimbos(),
-              QStringList({"QN_Whatsapp_Fila 2026-12-14 09:30:00.250", "QN_Whatsapp_Fila 2026-12-14 09:30:01.250"}));
+    EXPECT_EQ(carimbos(), kCarimbos + QStringList{"QN_Whatsapp_Fila 2026-12-14 09:30:01.250"});
 }
 
 TEST_F(BancoVazio, ColumnsOfAnotherTypeOrLetterCaseAreLeftAlone) {
@@ -136,7 +143,7 @@ TEST_F(BancoVazio, ColumnsOfAnotherTypeOrLetterCaseAreLeftAlone) {
                                     "PRIORIDADE Varchar(5), mensagem Int)"));
     tabelas();
     const QStringList nomes = colunas(QStringLiteral("QN_Whatsapp_Fila"));
-    EXPECT_EQ(nomes.size(), 18);
+    EXPECT_EQ(nomes.size(), 20);
     EXPECT_TRUE(nomes.contains(QStringLiteral("PRIORIDADE")) && nomes.contains(QStringLiteral("mensagem")));
     EXPECT_EQ(tipo(QStringLiteral("QN_Whatsapp_Fila"), QStringLiteral("Prioridade")).toUpper(),
               QStringLiteral("VARCHAR(5)"));
@@ -157,9 +164,9 @@ TEST_F(BancoVazio, StampsOfOtherCodesChangeNothing) {
     relogio.avancar(5000);
     for (const int codigo : {0, 3, -1})
         schema.UpdateTable(codigo, QStringLiteral("QN_Whatsapp_Fila"));
-    EXPECT_EQ(carimbos(), QStringList{"QN_Whatsapp_Fila 2026-12-14 09:30:00.250"});
+    EXPECT_EQ(carimbos(), kCarimbos);
     schema.UpdateTable(1, QStringLiteral("qn_whatsapp_fila"));
-    EXPECT_EQ(carimbos(), QStringList{"QN_Whatsapp_Fila 2026-12-14 09:30:05.250"});
+    EXPECT_EQ(carimbos(), QStringList{"QN_Whatsapp_Fila 2026-12-14 09:30:05.250"} + kCarimbos.mid(1));
 }
 
 } // namespace

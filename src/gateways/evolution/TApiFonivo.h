@@ -87,6 +87,9 @@ public:
     QString EnviarAudioGravado(const QString& NumeroTelefone, const QString& caminho_arquivo,
                                int duracaoGravacao) const;
 
+    // Country code, area code and local number, digits only, as the server expects them; a group address
+    // ("@g.us") unchanged; anything that is not a telephone number as its digits alone.
+    QString FormatPhoneNumber(const QString& Numero) const;
     // The characters "0" to "9" of ATexto, in order.
     static QString SoNumeros(const QString& ATexto);
     // The file's content as one line of base64 text; empty when the file does not exist.
@@ -113,9 +116,6 @@ protected:
     void DoCriarInstancia(const TInstanceResponse& R) { Q_EMIT OnCriarInstancia(this, R); }
     void DoObterQrCode(const QString& Base64QRCode) { Q_EMIT OnObterQrCode(this, Base64QRCode); }
 
-    // Country code, area code and local number, digits only, as the server expects them; a group address
-    // ("@g.us") unchanged; anything that is not a telephone number as its digits alone.
-    QString FormatPhoneNumber(const QString& Numero) const;
     // Evolution API media type of a path: "image", "audio" or "document".
     static QString DetectFileType(const QString& filePath);
     static QString GetMimeTypeByExtension(const QString& FileName);

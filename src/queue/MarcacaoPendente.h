@@ -1,0 +1,41 @@
+#pragma once
+
+#include "comum/RegistroAtividade.h"
+#include "comum/Relogio.h"
+#include "db/EsperaReabertura.h"
+#include "queue/TentativasEnvio.h"
+
+#include <QString>
+
+namespace talvora {
+
+// A row the gateway accepted whose sent mark could not be written (a full disk, a lost connection). Sending
+// it again would deliver it twice, so the mark is retried with back-off (1 s doubling to 60 s) and the
+// dispatcher sends nothing else until it lands. The failure is told once, and again when it is mended.
+class MarcacaoPendente {
+public:
+    MarcacaoPendente(TentativasEnvio& tentativas, RegistroAtividade& registro, const Relogio& relogio)
+        : tentativas_(tentativas), registro_(registro), relogio_(relogio) {}
+
+    bool ativa() const { return !ordem_.isEmpty(); }
+    const QString& ordem() const { return ordem_; }
+
+    // Writes the sent mark of a delivered row and checks that it landed; when it did not, the row becomes
+    // pending. Returns whether the mark landed.
+    bool marcar(const QString& ordem, const QString& idMsg);
+    // Tries the pending mark again once its wait has passed. Returns whether nothing is pending any more.
+    bool resolver();
+
+private:
+    bool gravar(QString& motivo);
+
+    TentativasEnvio& tentativas_;
+    RegistroAtividade& registro_;
+    const Relogio& relogio_;
+    EsperaReabertura espera_;
+    QString ordem_;
+    QString idMsg_;
+    int falhas_ = 0;
+};
+
+} // namespace talvora

@@ -1,0 +1,97 @@
+#include "queue/TentativasEnvio.h"
+
+#include "db/Transacao.h"
+#include "queue/ChaveFila.h"
+#include "queue/TextoVinculado.h"
+
+namespace talvora {
+namespace {
+
+// Rows the dispatcher may still take: not sent, not failed.
+const QString kAberta = QStringLiteral(
+    " (Data_Enviado Is Null or Data_Enviado = '') and (Erro Is Null or Erro = '') ");
+
+} // namespace
+
+void TentativasEnvio::executarNaLinha(const QString& tsql, const QString& sqlite, const QString& ordem,
+                                      Parametros parametros) {
+    conexao_.executar(conexao_.sql(tsql, sqlite) + QStringLiteral(" Where Ordem = ") + chaveNumerica(ordem),
+                      parametros);
+}
+
+void TentativasEnvio::marcarInicio(const QString& ordem) {
+    executarNaLinha(QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila Set Envio_Iniciado = GetDate() "),
+                    QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila Set Envio_Iniciado = GetDate() "), ordem);
+}
+
+void TentativasEnvio::marcarEnviado(const QString& ordem, const QString& idMsg) {
+    const QString id = idMsg.isEmpty() ? QString() : QStringLiteral(", ID_Msg = :pID_Msg ");
+    Parametros parametros;
+    if (!idMsg.isEmpty())
+        parametros.push_back({QStringLiteral("pID_Msg"), textoVinculado(idMsg)});
+    executarNaLinha(QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila Set Data_Enviado = GetDate(), "
+                                   "Envio_Iniciado = Null ") + id,
+                    QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila Set Data_Enviado = GetDate(), "
+                                   "Envio_Iniciado = Null ") + id,
+                    ordem, parametros);
+}
+
+bool TentativasEnvio::marcadoEnviado(const QString& ordem) {
+    QSqlQuery q = conexao_.executar(
+        conexao_.sql(QStringLiteral(" Select Case When Data_Enviado Is Null Then 0 Else 1 End "
+                                    " From QN_Principal..QN_Whatsapp_Fila Where Ordem = "),
+                     QStringLiteral(" Select Case When Data_Enviado Is Null or Data_Enviado = '' Then 0 Else 1 End "
+                                    " From QN_Principal.QN_Whatsapp_Fila Where Ordem = ")) +
+        chaveNumerica(ordem));
+    return !q.next() || q.value(0).toInt() == 1;
+}
+
+void TentativasEnvio::encerrar(const QString& ordem) {
+    executarNaLinha(QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila Set Envio_Iniciado = Null "),
+                    QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila Set Envio_Iniciado = Null "), ordem);
+}
+
+int TentativasEnvio::tentativas(const QString& ordem) {
+    QSqlQuery q = conexao_.executar(
+        conexao_.sql(QStringLiteral(" Select IsNull(Tentativas_Envio, 0) From QN_Principal..QN_Whatsapp_Fila "
+                                    " Where Ordem = "),
+                     QStringLiteral(" Select IfNull(Tentativas_Envio, 0) From QN_Principal.QN_Whatsapp_Fila "
+                                    " Where Ordem = ")) +
+        chaveNumerica(ordem));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+void TentativasEnvio::agendarNovaTentativa(const QString& ordem, int segundos) {
+    executarNaLinha(
+        QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila Set Data_Agendado = DateAdd(second, :pSegundos, "
+                       "GetDate()), Tentativas_Envio = IsNull(Tentativas_Envio, 0) + 1, Envio_Iniciado = Null "),
+        QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila Set Data_Agendado = strftime('%Y-%m-%d %H:%M:%f', "
+                       "GetDate(), '+' || :pSegundos || ' seconds'), Tentativas_Envio = IfNull(Tentativas_Envio, 0) "
+                       "+ 1, Envio_Iniciado = Null "),
+        ordem, {{QStringLiteral("pSegundos"), segundos}});
+}
+
+QStringList TentativasEnvio::falharInterrompidos() {
+    const QString condicao = QStringLiteral(" Where Envio_Iniciado Is Not Null and ") + kAberta;
+    Transacao transacao(conexao_);
+    QStringList ordens;
+    {
+        QSqlQuery q = conexao_.executar(
+            conexao_.sql(QStringLiteral(" Select Ordem From QN_Principal..QN_Whatsapp_Fila "),
+                         QStringLiteral(" Select Ordem From QN_Principal.QN_Whatsapp_Fila ")) +
+            condicao);
+        while (q.next())
+            ordens << q.value(0).toString();
+    }
+    if (ordens.isEmpty())
+        return ordens;
+    conexao_.executar(
+        conexao_.sql(QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila Set Erro = :pErro, Envio_Iniciado = Null "),
+                     QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila Set Erro = :pErro, Envio_Iniciado = Null ")) +
+            condicao,
+        {{QStringLiteral("pErro"), erroInterrompido()}});
+    transacao.confirmar();
+    return ordens;
+}
+
+} // namespace talvora

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "db/Conexao.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace talvora {
+
+// The bookkeeping of one delivery attempt on its queue row, so that no message is sent twice unseen:
+// `Envio_Iniciado` is committed before the request and cleared with its outcome, so a row found with it
+// after a crash is known to be uncertain; `Tentativas_Envio` counts the attempts that failed in passing.
+// Every operation raises Erro on failure: the dispatcher decides what a failed bookkeeping step means.
+class TentativasEnvio {
+public:
+    explicit TentativasEnvio(Conexao& conexao) : conexao_(conexao) {}
+
+    // The failure text of a row whose send was cut off by the end of the process.
+    static QString erroInterrompido() { return QStringLiteral("Erro envio interrompido: pode ter sido entregue"); }
+
+    void marcarInicio(const QString& ordem);
+    // Sent: Data_Enviado, the gateway's message id (when there is one) and the end of the attempt, in one
+    // statement, so the row can never be sent but still due.
+    void marcarEnviado(const QString& ordem, const QString& idMsg);
+    // Whether the row no longer needs the sent mark: it has one, or it is gone.
+    bool marcadoEnviado(const QString& ordem);
+    // The attempt ended without delivery.
+    void encerrar(const QString& ordem);
+    // Attempts that failed in passing so far.
+    int tentativas(const QString& ordem);
+    // Due again `segundos` after the server's time, one more attempt counted.
+    void agendarNovaTentativa(const QString& ordem, int segundos);
+    // Rows whose send was under way when the process ended end failed with erroInterrompido(); their keys.
+    QStringList falharInterrompidos();
+
+private:
+    void executarNaLinha(const QString& tsql, const QString& sqlite, const QString& ordem, Parametros parametros = {});
+
+    Conexao& conexao_;
+};
+
+} // namespace talvora

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace talvora {
+
+// Conditions on QN_Whatsapp_Fila shared by the dispatcher's statements and the partial indexes of the embedded
+// database: SQLite uses a partial index only for a statement that holds the index's terms as written.
+
+// Not sent and not failed. SQL Server ignores trailing blanks when it compares text, so a value of blanks
+// equals ''; the embedded rendering trims to give the same answer.
+inline const QString kAbertaSqlServer =
+    QStringLiteral("(Data_Enviado Is Null or Data_Enviado = '')  and (Erro Is Null or Erro = '')");
+inline const QString kAbertaSqlite =
+    QStringLiteral("(Data_Enviado Is Null or Trim(Data_Enviado) = '') and (Erro Is Null or Trim(Erro) = '')");
+
+// A due time that is not in the embedded database's one text form ("yyyy-MM-dd HH:mm:ss.zzz"): written by
+// another program in another usual form, it would compare as text instead of by its time.
+inline const QString kDataIrregularSqlite = QStringLiteral(
+    "Data_Agendado Not Glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9].[0-9][0-9][0-9]'");
+
+} // namespace talvora
