@@ -13,6 +13,7 @@
 #include "comum/Erro.h"
 #include "db/DataHora.h"
 #include "schema/Instalacao.h"
+#include "GatewayLoopback.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -21,8 +22,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <httplib.h>
-#include <thread>
 #include <vector>
 
 using namespace talvora;
@@ -42,35 +41,6 @@ public:
 
 private:
     QDateTime agora_{QDate(2026, 12, 14), QTime(12, 0, 0)};
-};
-
-// The Evolution API on 127.0.0.1 accepting every text message at once.
-class GatewayImediato {
-public:
-    GatewayImediato() {
-        servidor_.Post(R"(/message/sendText/([^/]+))", [this](const httplib::Request&, httplib::Response& r) {
-            ++recebidas_;
-            r.status = 201;
-            r.set_content(R"({"key":{"id":")" + kIdMensagem.toStdString() + R"("}})", "application/json");
-        });
-        porta_ = servidor_.bind_to_any_port("127.0.0.1");
-        if (porta_ <= 0)
-            throw Erro(QStringLiteral("Cannot listen on 127.0.0.1"));
-        // The socket already listens: a request sent before the thread accepts waits in the backlog.
-        thread_ = std::thread([this] { servidor_.listen_after_bind(); });
-    }
-    ~GatewayImediato() {
-        servidor_.stop();
-        thread_.join();
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(porta_); }
-    long recebidas() const { return recebidas_; }
-
-private:
-    httplib::Server servidor_;
-    int porta_ = 0;
-    std::thread thread_;
-    std::atomic<long> recebidas_{0};
 };
 
 // Row i is due when i is a multiple of 100; otherwise sent (89 of 100) or failed (10 of 100). Rows are scheduled
@@ -158,7 +128,12 @@ Medida medir(qint64 linhas, int ticksPedidos) {
     m.devidas = contar(conexao, pendentes);
     m.ticks = int(std::min<qint64>(ticksPedidos, m.devidas));
 
-    GatewayImediato gateway;
+    std::atomic<long> recebidas{0};
+    GatewayLoopback gateway([&](const httplib::Request&, httplib::Response& r) {
+        ++recebidas;
+        r.status = 201;
+        r.set_content(R"({"key":{"id":")" + kIdMensagem.toStdString() + R"("}})", "application/json");
+    });
     Configuracao config;
     config.chaveCrypt = kChave;
     config.verificarInternet = false;
@@ -194,7 +169,7 @@ Medida medir(qint64 linhas, int ticksPedidos) {
     m.tick = resumir(ticks);
     m.pedido = resumir(pedidos);
     m.banco = resumir(bancos);
-    m.pedidos = gateway.recebidas();
+    m.pedidos = recebidas;
     m.enviadas =
         contar(conexao, QStringLiteral("Select Count(*) From QN_Principal.QN_Whatsapp_Fila Where ID_Msg = '") +
                             QString::fromLatin1(kIdMensagem) + QStringLiteral("' And Data_Enviado Is Not Null"));
