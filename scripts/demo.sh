@@ -19,8 +19,6 @@ cat >"$RAIZ/talvora.ini" <<INI
 ChaveCrypt=$CHAVE
 ; The sandbox runs on this machine: sending does not wait for internet checks.
 VerificarInternet=0
-IntervaloFilaMs=2000
-IntervaloAgendadoresMs=2000
 [Banco]
 Backend=embutido
 PastaDados=$RAIZ/dados
@@ -60,8 +58,8 @@ SANDBOX_PID=$!
 DAEMON_PID=$!
 trap 'kill $DAEMON_PID $SANDBOX_PID 2>/dev/null; wait 2>/dev/null' EXIT INT TERM
 
-echo "Serviço iniciado (registro em $RAIZ/servico.log). Aguardando as mensagens..."
-for i in $(seq 1 60); do
+echo "Serviço iniciado (registro em $RAIZ/servico.log). Aguardando as mensagens (uma a cada 10 s)..."
+for i in $(seq 1 90); do
     sleep 2
     PENDENTES=$(sqlite3 "$RAIZ/dados/QN_Principal.db" \
         "Select Count(*) From QN_Whatsapp_Fila Where (Data_Enviado Is Null Or Data_Enviado = '') And (Erro Is Null Or Erro = '')")

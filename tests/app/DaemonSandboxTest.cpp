@@ -27,7 +27,7 @@ TEST(DaemonSandbox, DeliversQueuedRowsToTheSandboxGateway) {
     QFile f(settings);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[Servico]\nChaveCrypt=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVW\n"
-            "VerificarInternet=0\nIntervaloFilaMs=200\n[Banco]\nPastaDados=" +
+            "VerificarInternet=0\n[Banco]\nPastaDados=" +
             pasta.filePath("dados").toUtf8() + "\nArquivoChave=" + pasta.filePath("chave").toUtf8() + "\n");
     f.close();
     auto comando = [&](const QStringList& args) {
@@ -52,7 +52,8 @@ TEST(DaemonSandbox, DeliversQueuedRowsToTheSandboxGateway) {
 
     QProcess servico;
     servico.start(QStringLiteral(TALVORA_DAEMON), {QStringLiteral("--settings"), settings});
-    for (int i = 0; i < 100 && !saidaSandbox.contains("Pedido pronto"); ++i) {
+    // Default intervals: the first tick of the queue comes 10 s after the first internet watch, 5 s after start.
+    for (int i = 0; i < 300 && !saidaSandbox.contains("Pedido pronto"); ++i) {
         sandbox.waitForReadyRead(100);
         saidaSandbox += sandbox.readAllStandardOutput();
     }
