@@ -88,6 +88,42 @@ TEST_F(BuscasErpTest, LocationsAndContactsByPartOfTheName) {
         EXPECT_EQ((buscas.*c.busca)(QString::fromUtf8(c.valor)), QString::fromUtf8(c.esperado)) << c.valor;
 }
 
+// SQL Server's usual collation folds case for accented letters too and keeps accents apart; SQLite's LIKE
+// folds ASCII letters only.
+TEST_F(BuscasErpTest, ContainsFoldsTheCaseOfAccentedLettersAndKeepsAccentsApart) {
+    for (const char* sql : {
+             "Insert Into M7_Real.Cli_For (Ordem, Codigo, Nome) Values (5, 15, 'JOSÉ DA CONCEIÇÃO'), (6, 16, 'Élida')",
+             "Insert Into M7_Real.Cli_For_Contatos (Ordem_Cli_For, Nome, Telefone) Values (5, 'whatsapp', "
+             "'82955550000'),"
+             "(6, 'WHATSAPP', '82966660000')",
+             "Insert Into M7_Real.Filiais (Ordem, Nome) Values (4, 'Loja São Brás')",
+             "Insert Into QN_Principal.QN_Filial_Geolocalizacao (Ordem_Filial, Latitude, Longitude) Values "
+             "(4, '-9.5', '-35.6')",
+             "Insert Into QN_Principal.QN_CliFor_Geolocalizacao (Ordem_Cli_For, Latitude_Longitude) Values "
+             "(5, '-9.61, -35.71')",
+         })
+        inst.conexao.executar(QString::fromUtf8(sql));
+    struct Caso {
+        QString (BuscasErp::*busca)(const QString&);
+        const char* valor;
+        const char* esperado;
+    } casos[] = {
+        {&BuscasErp::Buscar_Contato_Cliente, "josé", "82955550000"},
+        {&BuscasErp::Buscar_Contato_Cliente, "Conceição", "82955550000"},
+        {&BuscasErp::Buscar_Contato_Cliente, "da conceição", "82955550000"},
+        {&BuscasErp::Buscar_Contato_Cliente, "ÉLIDA", "82966660000"},
+        {&BuscasErp::Buscar_Contato_Cliente, "élida", "82966660000"},
+        {&BuscasErp::Buscar_Contato_Cliente, "Jose", ""},
+        {&BuscasErp::Buscar_Contato_Cliente, "CONCEICAO", ""},
+        {&BuscasErp::Buscar_Contato_Cliente, "Elida", ""},
+        {&BuscasErp::Buscar_Localizacao_Cliente, "conceiÇão", "-9.61, -35.71"},
+        {&BuscasErp::Buscar_Localizacao_Filial, "SÃO BRÁS", "-9.5, -35.6"},
+        {&BuscasErp::Buscar_Localizacao_Filial, "sao bras", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ((buscas.*c.busca)(QString::fromUtf8(c.valor)), QString::fromUtf8(c.esperado)) << c.valor;
+}
+
 TEST_F(BuscasErpTest, LocationAndContactFailuresReachTheCaller) {
     inst.conexao.executar(QStringLiteral("Drop Table M7_Real.Cli_For"));
     EXPECT_THROW(buscas.Buscar_Localizacao_Cliente(QStringLiteral("Ana")), Erro);
