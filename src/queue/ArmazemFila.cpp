@@ -1,5 +1,6 @@
 #include "queue/ArmazemFila.h"
 
+#include "db/SqliteVazio.h"
 #include "queue/TextoVinculado.h"
 
 #include <QHash>
@@ -22,12 +23,14 @@ QString chaveNumerica(const QString& texto) {
 ArmazemFila::ArmazemFila(Conexao& conexao, RegistroAtividade& registro, TGerais& gerais, FiltroSessao filtro)
     : conexao_(conexao), registro_(registro), gerais_(gerais), filtro_(std::move(filtro)) {}
 
-void ArmazemFila::marcar(const QString& prefixo, const QString& pOrdem, const QString& tsql, const QString& sqlite,
+bool ArmazemFila::marcar(const QString& prefixo, const QString& pOrdem, const QString& tsql, const QString& sqlite,
                          Parametros parametros) {
     try {
         conexao_.executar(conexao_.sql(tsql, sqlite) + chaveNumerica(pOrdem), parametros);
+        return true;
     } catch (const Erro& e) {
         RegistrarFalha(QString(), prefixo, e.mensagem());
+        return false;
     }
 }
 
@@ -37,11 +40,20 @@ void ArmazemFila::RemoverDaFila(const QString& pOrdem) {
            QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila  Set Data_Enviado = getDate()  Where Ordem = "));
 }
 
-void ArmazemFila::RemoverDaFila_Erro(const QString& pOrdem, const QString& pErro) {
-    marcar(QStringLiteral("Erro na função: 'RemoverDaFila_Erro'"), pOrdem,
-           QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila  Set Erro = :pErro  Where Ordem = "),
-           QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila  Set Erro = :pErro  Where Ordem = "),
-           {{QStringLiteral("pErro"), textoVinculado(pErro)}});
+bool ArmazemFila::RemoverDaFila_Erro(const QString& pOrdem, const QString& pErro) {
+    const QString prefixo = QStringLiteral("Erro na função: 'RemoverDaFila_Erro'");
+    QString erro;
+    try {
+        // SQL Server refuses a text longer than the column instead of storing its start.
+        erro = cortarTexto(textoVinculado(pErro), larguraErro_.ler(conexao_));
+    } catch (const Erro& e) {
+        RegistrarFalha(QString(), prefixo, e.mensagem());
+        return false;
+    }
+    return marcar(prefixo, pOrdem,
+                  QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila  Set Erro = :pErro  Where Ordem = "),
+                  QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila  Set Erro = :pErro  Where Ordem = "),
+                  {{QStringLiteral("pErro"), erro}});
 }
 
 void ArmazemFila::Gravar_ID_Msg(const QString& pOrdem, const QString& pID_Msg) {
@@ -112,17 +124,17 @@ void ArmazemFila::RegistrarFalha(const QString& pID_Sessao, const QString& prefi
 QList<ErroFila> ArmazemFila::Carregar_Erros() {
     Parametros parametros;
     filtro_.vincular(parametros);
-    QSqlQuery q =
-        conexao_.executar(conexao_.sql(QStringLiteral(" Select Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem "
-                                                      " From QN_Principal..QN_Whatsapp_Fila "
-                                                      " Where Erro Is Not Null and Erro <> '' "
-                                                      " and (Data_Enviado Is Null or Data_Enviado = '') "),
-                                       QStringLiteral(" Select Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem "
-                                                      " From QN_Principal.QN_Whatsapp_Fila "
-                                                      " Where Erro <> '' COLLATE SQLSERVER "
-                                                      " and (Data_Enviado Is Null or Data_Enviado = '') ")) +
-                              filtro_.condicao(),
-                          parametros);
+    QSqlQuery q = conexao_.executar(
+        conexao_.sql(QStringLiteral(" Select Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem "
+                                    " From QN_Principal..QN_Whatsapp_Fila "
+                                    " Where Erro Is Not Null and Erro <> '' "
+                                    " and (Data_Enviado Is Null or Data_Enviado = '') "),
+                     QStringLiteral(" Select Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem "
+                                    " From QN_Principal.QN_Whatsapp_Fila "
+                                    " Where %1 and %2 ")
+                         .arg(sqlitePreenchido(QStringLiteral("Erro")), sqliteVazio(QStringLiteral("Data_Enviado")))) +
+            filtro_.condicao(),
+        parametros);
     QList<ErroFila> erros;
     while (q.next())
         erros.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),

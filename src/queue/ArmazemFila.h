@@ -3,6 +3,7 @@
 #include "comum/Erro.h"
 #include "comum/RegistroAtividade.h"
 #include "db/Conexao.h"
+#include "db/LarguraColuna.h"
 #include "interpreter/TGerais.h"
 #include "queue/ErroFila.h"
 #include "queue/FiltroSessao.h"
@@ -20,7 +21,9 @@ public:
 
     // Each of these four logs its own failure and leaves the row as it was; the caller goes on.
     void RemoverDaFila(const QString& pOrdem);
-    void RemoverDaFila_Erro(const QString& pOrdem, const QString& pErro);
+    // pErro is cut to the width of the column Erro, so a long failure text cannot make the marking fail.
+    // Returns whether the row was marked.
+    bool RemoverDaFila_Erro(const QString& pOrdem, const QString& pErro);
     // Stores the answer value (the text after the first "#") and gives the caller the row's new code:
     // "L" -> "Loc1" and "C" -> "Cont1" (stored too), "A" -> "Arq1" and "S" -> "Scp1" (the caller's only).
     void Gravar_Retorno_Fila(const QString& pOrdem_Fila, const QString& pRetorno, const QString& pTipo,
@@ -43,14 +46,16 @@ public:
     void GarantirSessaoInicial();
 
 private:
-    // Runs one statement that marks a row; on failure logs it with the prefix.
-    void marcar(const QString& prefixo, const QString& pOrdem, const QString& tsql, const QString& sqlite,
+    // Runs one statement that marks a row; on failure logs it with the prefix and returns false.
+    bool marcar(const QString& prefixo, const QString& pOrdem, const QString& tsql, const QString& sqlite,
                 Parametros parametros = {});
 
     Conexao& conexao_;
     RegistroAtividade& registro_;
     TGerais& gerais_;
     FiltroSessao filtro_;
+    LarguraColuna larguraErro_{QStringLiteral("QN_Principal"), QStringLiteral("QN_Whatsapp_Fila"),
+                               QStringLiteral("Erro")};
 };
 
 } // namespace talvora

@@ -101,12 +101,7 @@ namespace {
 // it ends with the call: "Use" has to arrive as a batch of its own for the switch to last.
 TEST(ConexaoSqlServer, UseReachesTheServerAsABatchOfItsOwn) {
     teste::ServidorTdsFalso servidor(teste::ServidorTdsFalso::Modo::Atende);
-    ConfigConexao config;
-    config.backend = Backend::SqlServer;
-    config.servidor = QStringLiteral("127.0.0.1,%1").arg(servidor.porta());
-    config.usuario = QStringLiteral("sa");
-    config.timeoutLoginSegundos = 5;
-    Conexao conexao(config);
+    Conexao conexao(servidor.config());
     ASSERT_NO_THROW(conexao.abrir());
     conexao.usarBanco(QStringLiteral("QN_Principal"));
     conexao.executar(QStringLiteral("Select Ordem From QN_Whatsapp_Fila Where Ordem = :pOrdem"),

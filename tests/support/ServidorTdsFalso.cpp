@@ -69,7 +69,7 @@ QByteArray feito(quint8 ficha, quint16 estado, quint64 linhas = 0) {
     return QByteArray(1, char(ficha)) + le<quint16>(estado) + le<quint16>(0) + le<quint64>(linhas);
 }
 
-constexpr quint16 kContagem = 0x10, kAtendida = 0x20;
+constexpr quint16 kMais = 0x01, kContagem = 0x10, kAtendida = 0x20;
 
 QByteArray respostaPreLogin() {
     // VERSION at offset 11 (6 bytes), ENCRYPTION at 17 (1 byte: not supported), terminator.
@@ -122,6 +122,15 @@ ServidorTdsFalso::~ServidorTdsFalso() {
     parar_ = true;
     if (linha_.joinable())
         linha_.join();
+}
+
+ConfigConexao ServidorTdsFalso::config() const {
+    ConfigConexao c;
+    c.backend = Backend::SqlServer;
+    c.servidor = QStringLiteral("127.0.0.1,%1").arg(porta_);
+    c.usuario = QStringLiteral("sa");
+    c.timeoutLoginSegundos = 5;
+    return c;
 }
 
 ServidorTdsFalso::Login ServidorTdsFalso::login() {
@@ -245,8 +254,9 @@ QByteArray ServidorTdsFalso::resposta(const PedidoTds& pedido) const {
     const quint64 linhas = resultado.isEmpty() ? 0 : 1;
     if (pedido.lote)
         return pacote(resultado + feito(0xFD, kContagem, linhas));
-    // A procedure call ends with its return status and DONEPROC.
-    return pacote(resultado + feito(0xFF, kContagem, linhas) + QByteArray(1, '\x79') + le<qint32>(0) + feito(0xFE, 0));
+    // A procedure call ends with its return status and DONEPROC; what comes before says more follows.
+    return pacote(resultado + feito(0xFF, kContagem | kMais, linhas) + QByteArray(1, '\x79') + le<qint32>(0) +
+                  feito(0xFE, 0));
 }
 
 } // namespace talvora::teste

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PedidoTds.h"
+#include "db/ConfigConexao.h"
 
 #include <QList>
 #include <QString>
@@ -46,6 +47,8 @@ public:
                               QList<Resposta> respostas = {});
     ~ServidorTdsFalso();
     quint16 porta() const { return porta_; }
+    // A SQL Server connection through FreeTDS to this peer, with a user and a short login time-out.
+    ConfigConexao config() const;
     // Waits (a few seconds at most) for the first login the client sent.
     Login login();
     // What the clients sent after their logins, over every connection, in order (Atende mode).
