@@ -103,13 +103,18 @@ void Conexao::abrirSqlServer(QSqlDatabase& db) {
         throw Erro(mensagemDe(db.lastError()));
 }
 
-QSqlQuery Conexao::executar(const QString& texto, const Parametros& parametros) {
+QSqlQuery Conexao::novaConsulta() const {
     if (!conectado())
         throw Erro(QStringLiteral("A conexão não está aberta"));
-    const ComandoPreparado comando =
-        !embutido() && usaFreeTds(config_) ? textosComoUtf16(texto, parametros) : ComandoPreparado{texto, parametros};
     QSqlQuery q(banco());
     q.setForwardOnly(true);
+    return q;
+}
+
+QSqlQuery Conexao::executar(const QString& texto, const Parametros& parametros) {
+    QSqlQuery q = novaConsulta();
+    const ComandoPreparado comando =
+        !embutido() && usaFreeTds(config_) ? textosComoUtf16(texto, parametros) : ComandoPreparado{texto, parametros};
     if (!q.prepare(comando.texto))
         throw Erro(mensagemDe(q.lastError()));
     for (const auto& [nome, valor] : comando.parametros) {
@@ -125,8 +130,13 @@ QSqlQuery Conexao::executar(const QString& texto, const Parametros& parametros) 
 }
 
 void Conexao::usarBanco(const QString& nome) {
-    if (!embutido())
-        executar(QStringLiteral("Use ") + nome);
+    if (!embutido()) {
+        // A prepared statement runs inside a procedure call on SQL Server, and a database switch made
+        // there ends with the call: "Use" must run as a batch of its own.
+        QSqlQuery q = novaConsulta();
+        if (!q.exec(QStringLiteral("Use ") + nome))
+            throw Erro(mensagemDe(q.lastError()));
+    }
     bancoAtual_ = nome;
 }
 

@@ -67,6 +67,8 @@ private:
     void abrirConexao(bool exigirArquivos);
     void abrirEmbutido(QSqlDatabase& db, bool exigirArquivos);
     void abrirSqlServer(QSqlDatabase& db);
+    // A forward-only query on the open connection; throws Erro when it is not open.
+    QSqlQuery novaConsulta() const;
     bool viva();
 
     ConfigConexao config_;

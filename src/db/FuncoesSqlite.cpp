@@ -28,6 +28,20 @@ int comparaSqlServer(void*, int tamanhoA, const void* a, int tamanhoB, const voi
     return QString::compare(semBrancosFinais(a, tamanhoA), semBrancosFinais(b, tamanhoB), Qt::CaseInsensitive);
 }
 
+QString textoDe(sqlite3_value* v) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+// SQLite's LIKE folds ASCII letters only; SQL Server's usual collation folds every letter's case and keeps
+// accents apart.
+void contemTexto(sqlite3_context* ctx, int, sqlite3_value** args) {
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int(ctx, textoDe(args[0]).contains(textoDe(args[1]), Qt::CaseInsensitive) ? 1 : 0);
+}
+
 } // namespace
 
 sqlite3* handleSqlite(const QSqlDatabase& db) {
@@ -49,6 +63,8 @@ void registrarFuncoesSqlite(QSqlDatabase& db, const Relogio& relogio) {
     sqlite3* h = handleSqlite(db);
     if (sqlite3_create_function_v2(h, "GetDate", 0, SQLITE_UTF8, const_cast<Relogio*>(&relogio), &getDate, nullptr,
                                    nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(h, kContemTexto, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &contemTexto,
+                                   nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_create_collation_v2(h, kColacaoSqlServer, SQLITE_UTF8, nullptr, &comparaSqlServer, nullptr) !=
             SQLITE_OK)
         throw Erro(QString::fromUtf8(sqlite3_errmsg(h)));

@@ -5,7 +5,7 @@
 namespace talvora {
 namespace {
 
-// A LIKE pattern for "contains valor": '!' escapes the wildcards of both databases and itself.
+// SQL Server's LIKE pattern for "contains valor": '!' escapes the wildcards and itself.
 QString padraoContem(const QString& valor) {
     QString escapado;
     for (const QChar c : valor) {
@@ -21,7 +21,10 @@ QString padraoContem(const QString& valor) {
 BuscasErp::BuscasErp(Conexao& conexao, RegistroAtividade& registro) : conexao_(conexao), registro_(registro) {}
 
 QString BuscasErp::primeiro(const QString& tsql, const QString& sqlite, const QString& contido) {
-    QSqlQuery q = conexao_.executar(conexao_.sql(tsql, sqlite), {{QStringLiteral("Valor"), padraoContem(contido)}});
+    // SQL Server tests containment with LIKE; the embedded database with ContemTexto, which takes the text
+    // itself and folds case for accented letters too, as SQL Server's collation does.
+    QSqlQuery q = conexao_.executar(conexao_.sql(tsql, sqlite),
+                                    {{QStringLiteral("Valor"), conexao_.sql(padraoContem(contido), contido)}});
     return q.next() ? q.value(0).toString() : QString();
 }
 
@@ -35,7 +38,7 @@ QString BuscasErp::Buscar_Ordem_Cli_For(const QString& pFone) {
                            " Where CC.Nome = 'whatsapp' and CC.Telefone Like :Valor Escape '!' "),
             QStringLiteral(" Select C.Ordem From M7_Real.Cli_For C "
                            " Inner Join M7_Real.Cli_For_Contatos CC On CC.Ordem_Cli_For = C.Ordem "
-                           " Where CC.Nome = 'whatsapp' COLLATE SQLSERVER and CC.Telefone Like :Valor Escape '!' "
+                           " Where CC.Nome = 'whatsapp' COLLATE SQLSERVER and ContemTexto(CC.Telefone, :Valor) "
                            " Limit 1 "),
             pFone);
         return ordem.isEmpty() ? QStringLiteral("0") : ordem;
@@ -53,7 +56,7 @@ QString BuscasErp::Buscar_Localizacao_Filial(const QString& Valor) {
                     QStringLiteral(" Select G.Latitude || ', ' || G.Longitude Localizacao "
                                    " From M7_Real.Filiais F "
                                    " Inner Join QN_Principal.QN_Filial_Geolocalizacao G On G.Ordem_Filial = F.Ordem "
-                                   " Where F.Nome Like :Valor Escape '!' Limit 1 "),
+                                   " Where ContemTexto(F.Nome, :Valor) Limit 1 "),
                     Valor);
 }
 
@@ -63,7 +66,7 @@ QString BuscasErp::Buscar_Localizacao_Cliente(const QString& Valor) {
                                    " Where C.Nome Like :Valor Escape '!' "),
                     QStringLiteral(" Select G.Latitude_Longitude From M7_Real.Cli_For C "
                                    " Inner Join QN_Principal.QN_CliFor_Geolocalizacao G On G.Ordem_Cli_For = C.Ordem "
-                                   " Where C.Nome Like :Valor Escape '!' Limit 1 "),
+                                   " Where ContemTexto(C.Nome, :Valor) Limit 1 "),
                     Valor);
 }
 
@@ -73,7 +76,7 @@ QString BuscasErp::Buscar_Contato_Cliente(const QString& Valor) {
                                    " Where CC.Nome = 'whatsapp' and C.Nome Like :Valor Escape '!' "),
                     QStringLiteral(" Select CC.Telefone From M7_Real.Cli_For C "
                                    " Inner Join M7_Real.Cli_For_Contatos CC On CC.Ordem_Cli_For = C.Ordem "
-                                   " Where CC.Nome = 'whatsapp' COLLATE SQLSERVER and C.Nome Like :Valor Escape '!' "
+                                   " Where CC.Nome = 'whatsapp' COLLATE SQLSERVER and ContemTexto(C.Nome, :Valor) "
                                    " Limit 1 "),
                     Valor);
 }

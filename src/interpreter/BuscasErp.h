@@ -8,7 +8,8 @@
 namespace talvora {
 
 // Lookups in the ERP's data that turn a phone or part of a name into a client key, a location or a
-// WhatsApp number. "Contains" is a literal containment test: wildcards typed in the value match themselves.
+// WhatsApp number. "Contains" is a literal containment test (wildcards typed in the value match themselves)
+// that ignores letter case, accented letters included, and keeps accents apart, as on SQL Server.
 class BuscasErp {
 public:
     BuscasErp(Conexao& conexao, RegistroAtividade& registro);

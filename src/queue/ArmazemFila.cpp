@@ -1,5 +1,6 @@
 #include "queue/ArmazemFila.h"
 
+#include "db/SqliteVazio.h"
 #include "queue/ChaveFila.h"
 #include "queue/TextoVinculado.h"
 
@@ -28,10 +29,19 @@ void ArmazemFila::RemoverDaFila(const QString& pOrdem) {
 }
 
 bool ArmazemFila::RemoverDaFila_Erro(const QString& pOrdem, const QString& pErro) {
-    return marcar(QStringLiteral("Erro na função: 'RemoverDaFila_Erro'"), pOrdem,
-           QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila  Set Erro = :pErro  Where Ordem = "),
-           QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila  Set Erro = :pErro  Where Ordem = "),
-           {{QStringLiteral("pErro"), textoVinculado(pErro)}});
+    const QString prefixo = QStringLiteral("Erro na função: 'RemoverDaFila_Erro'");
+    QString erro;
+    try {
+        // SQL Server refuses a text longer than the column instead of storing its start.
+        erro = cortarTexto(textoVinculado(pErro), larguraErro_.ler(conexao_));
+    } catch (const Erro& e) {
+        RegistrarFalha(QString(), prefixo, e.mensagem());
+        return false;
+    }
+    return marcar(prefixo, pOrdem,
+                  QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila  Set Erro = :pErro  Where Ordem = "),
+                  QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila  Set Erro = :pErro  Where Ordem = "),
+                  {{QStringLiteral("pErro"), erro}});
 }
 
 void ArmazemFila::Gravar_Retorno_Fila(const QString& pOrdem_Fila, const QString& pRetorno, const QString& pTipo,
@@ -95,17 +105,17 @@ void ArmazemFila::RegistrarFalha(const QString& pID_Sessao, const QString& prefi
 QList<ErroFila> ArmazemFila::Carregar_Erros() {
     Parametros parametros;
     filtro_.vincular(parametros);
-    QSqlQuery q =
-        conexao_.executar(conexao_.sql(QStringLiteral(" Select Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem "
-                                                      " From QN_Principal..QN_Whatsapp_Fila "
-                                                      " Where Erro Is Not Null and Erro <> '' "
-                                                      " and (Data_Enviado Is Null or Data_Enviado = '') "),
-                                       QStringLiteral(" Select Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem "
-                                                      " From QN_Principal.QN_Whatsapp_Fila "
-                                                      " Where Erro <> '' COLLATE SQLSERVER "
-                                                      " and (Data_Enviado Is Null or Data_Enviado = '') ")) +
-                              filtro_.condicao(),
-                          parametros);
+    QSqlQuery q = conexao_.executar(
+        conexao_.sql(QStringLiteral(" Select Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem "
+                                    " From QN_Principal..QN_Whatsapp_Fila "
+                                    " Where Erro Is Not Null and Erro <> '' "
+                                    " and (Data_Enviado Is Null or Data_Enviado = '') "),
+                     QStringLiteral(" Select Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem "
+                                    " From QN_Principal.QN_Whatsapp_Fila "
+                                    " Where %1 and %2 ")
+                         .arg(sqlitePreenchido(QStringLiteral("Erro")), sqliteVazio(QStringLiteral("Data_Enviado")))) +
+            filtro_.condicao(),
+        parametros);
     QList<ErroFila> erros;
     while (q.next())
         erros.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),

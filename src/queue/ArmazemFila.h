@@ -3,6 +3,7 @@
 #include "comum/Erro.h"
 #include "comum/RegistroAtividade.h"
 #include "db/Conexao.h"
+#include "db/LarguraColuna.h"
 #include "interpreter/TGerais.h"
 #include "queue/ErroFila.h"
 #include "queue/FiltroSessao.h"
@@ -20,6 +21,7 @@ public:
 
     // Each of these four logs its own failure and leaves the row as it was; the caller goes on.
     void RemoverDaFila(const QString& pOrdem);
+    // pErro is cut to the width of the column Erro, so a long failure text cannot make the marking fail.
     // Returns whether the row was marked.
     bool RemoverDaFila_Erro(const QString& pOrdem, const QString& pErro);
     // Stores the answer value (the text after the first "#") and gives the caller the row's new code:
@@ -42,7 +44,7 @@ public:
     void GarantirSessaoInicial();
 
 private:
-    // Runs one statement that marks a row; on failure logs it with the prefix.
+    // Runs one statement that marks a row; on failure logs it with the prefix and returns false.
     bool marcar(const QString& prefixo, const QString& pOrdem, const QString& tsql, const QString& sqlite,
                 Parametros parametros = {});
 
@@ -50,6 +52,8 @@ private:
     RegistroAtividade& registro_;
     TGerais& gerais_;
     FiltroSessao filtro_;
+    LarguraColuna larguraErro_{QStringLiteral("QN_Principal"), QStringLiteral("QN_Whatsapp_Fila"),
+                               QStringLiteral("Erro")};
 };
 
 } // namespace talvora

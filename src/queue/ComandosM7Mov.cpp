@@ -34,14 +34,18 @@ QString selecaoAgendar(const Conexao& conexao, const QString& rotina) {
 }
 
 QString selecaoVendas(const Conexao& conexao, bool comRelatorio) {
+    // The watermark is the latest sale read, so a sale must compare equal to the watermark taken from it.
+    // SQL Server: the watermark column is a datetime (1/300 s steps), while the value read comes back with
+    // milliseconds and may be bound as a finer type, which would compare below the sale and queue it again on
+    // every pass. Both sides, and the value read, are therefore taken at datetime's own precision.
     // The embedded database compares and returns the dates in one normalised text form: a date the ERP wrote
-    // without milliseconds or with a 'T' still compares as a date, and a watermark taken from a sale read
-    // compares equal to that sale on the next pass.
+    // without milliseconds, with more digits or with a 'T' still compares as the same date.
+    const QString financeiroSqlServer = QStringLiteral("Cast(M.Data_Efetivado_Financeiro As DateTime)");
     const QString financeiroEmbutido = QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', M.Data_Efetivado_Financeiro)");
     const QString colunas = QStringLiteral(" Select A.Ordem_Filial, A.ID, A.Mensagem, %1 Ct.Telefone, C.Nome, "
                                            " M.Ordem Ordem_Registro, %2 Data_Efetivado_Financeiro ")
                                 .arg(comRelatorio ? QStringLiteral("A.ID_Relatorio,") : QString(),
-                                     conexao.sql(QStringLiteral("M.Data_Efetivado_Financeiro"), financeiroEmbutido));
+                                     conexao.sql(financeiroSqlServer, financeiroEmbutido));
     // Sales dated ahead of the server's clock wait for their time: the watermark follows the sales read, and
     // one post-dated sale would otherwise carry it past every sale posted before that date.
     return colunas +
@@ -51,8 +55,9 @@ QString selecaoVendas(const Conexao& conexao, bool comRelatorio) {
                                       " Inner Join M7_Real..Cli_For C On C.Ordem = M.Ordem_Cli_For "
                                       " Inner Join M7_Real..Cli_For_Contatos Ct "
                                       "   On Ct.Ordem_Cli_For = C.Ordem and Upper(Ct.Nome) = 'WHATSAPP' "
-                                      " Where A.Modo = 1 and M.Data_Efetivado_Financeiro > :Data_Hora "
-                                      "   and M.Data_Efetivado_Financeiro <= GetDate() "),
+                                      " Where A.Modo = 1 and %1 > Cast(:Data_Hora As DateTime) "
+                                      "   and M.Data_Efetivado_Financeiro <= GetDate() ")
+                           .arg(financeiroSqlServer),
                        QStringLiteral(" From QN_Principal.QN_Whatsapp_Auto_Agendar_M7Mov A "
                                       " Inner Join M7_Real.Movimento M "
                                       "   On M.Ordem_Filial = A.Ordem_Filial and M.Ordem_Operacao = A.Ordem_Operacao "

@@ -3,16 +3,9 @@
 #include "db/Transacao.h"
 #include "queue/ChaveFila.h"
 #include "queue/TextoVinculado.h"
+#include "schema/CondicoesFila.h"
 
 namespace talvora {
-namespace {
-
-// Rows the dispatcher may still take: not sent, not failed.
-const QString kAberta = QStringLiteral(
-    " (Data_Enviado Is Null or Data_Enviado = '') and (Erro Is Null or Erro = '') ");
-
-} // namespace
-
 void TentativasEnvio::executarNaLinha(const QString& tsql, const QString& sqlite, const QString& ordem,
                                       Parametros parametros) {
     conexao_.executar(conexao_.sql(tsql, sqlite) + QStringLiteral(" Where Ordem = ") + chaveNumerica(ordem),
@@ -72,7 +65,8 @@ void TentativasEnvio::agendarNovaTentativa(const QString& ordem, int segundos) {
 }
 
 QStringList TentativasEnvio::falharInterrompidos() {
-    const QString condicao = QStringLiteral(" Where Envio_Iniciado Is Not Null and ") + kAberta;
+    const QString condicao =
+        QStringLiteral(" Where Envio_Iniciado Is Not Null and ") + conexao_.sql(kAbertaSqlServer, kAbertaSqlite);
     Transacao transacao(conexao_);
     QStringList ordens;
     {

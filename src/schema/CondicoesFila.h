@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/SqliteVazio.h"
+
 #include <QString>
 
 namespace talvora {
@@ -7,12 +9,11 @@ namespace talvora {
 // Conditions on QN_Whatsapp_Fila shared by the dispatcher's statements and the partial indexes of the embedded
 // database: SQLite uses a partial index only for a statement that holds the index's terms as written.
 
-// Not sent and not failed. SQL Server ignores trailing blanks when it compares text, so a value of blanks
-// equals ''; the embedded rendering trims to give the same answer.
+// Not sent and not failed, blanks counting as empty on both backends.
 inline const QString kAbertaSqlServer =
     QStringLiteral("(Data_Enviado Is Null or Data_Enviado = '')  and (Erro Is Null or Erro = '')");
 inline const QString kAbertaSqlite =
-    QStringLiteral("(Data_Enviado Is Null or Trim(Data_Enviado) = '') and (Erro Is Null or Trim(Erro) = '')");
+    sqliteVazio(QStringLiteral("Data_Enviado")) + QStringLiteral(" and ") + sqliteVazio(QStringLiteral("Erro"));
 
 // A due time that is not in the embedded database's one text form ("yyyy-MM-dd HH:mm:ss.zzz"): written by
 // another program in another usual form, it would compare as text instead of by its time.

@@ -1,7 +1,6 @@
-#include "ServidorTdsFalso.h"
-
 #include "comum/Erro.h"
 #include "db/Conexao.h"
+#include "support/ServidorTdsFalso.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -49,7 +48,7 @@ TEST(ConexaoSqlServer, FreeTdsLogsInWithWhatTheSettingsSay) {
 namespace {
 
 TEST(ConexaoSqlServer, ANamedInstanceIsFoundThroughTheServerBrowser) {
-    teste::ServidorTdsFalso servidor(false, QStringLiteral("LOJA"));
+    teste::ServidorTdsFalso servidor(teste::ServidorTdsFalso::Modo::DesligaNoLogin, QStringLiteral("LOJA"));
     ASSERT_NE(servidor.porta(), 0) << "UDP port 1434 on loopback is taken";
     ConfigConexao config;
     config.backend = Backend::SqlServer;
@@ -82,7 +81,7 @@ TEST(ConexaoSqlServer, AValueFreeTdsWouldCutIsRefusedBeforeConnecting) {
 namespace {
 
 TEST(ConexaoSqlServer, ASilentServerFailsTheOpenWithinTheLoginTimeOut) {
-    teste::ServidorTdsFalso servidor(true);
+    teste::ServidorTdsFalso servidor(teste::ServidorTdsFalso::Modo::Silencioso);
     ConfigConexao config;
     config.backend = Backend::SqlServer;
     config.servidor = QStringLiteral("127.0.0.1,%1").arg(servidor.porta());
@@ -92,6 +91,31 @@ TEST(ConexaoSqlServer, ASilentServerFailsTheOpenWithinTheLoginTimeOut) {
     relogio.start();
     EXPECT_THROW(conexao.abrir(), Erro);
     EXPECT_LT(relogio.elapsed(), 6000);
+}
+
+} // namespace
+
+namespace {
+
+// A prepared statement reaches SQL Server as a procedure call (sp_prepexec), and a database switch made inside
+// it ends with the call: "Use" has to arrive as a batch of its own for the switch to last.
+TEST(ConexaoSqlServer, UseReachesTheServerAsABatchOfItsOwn) {
+    teste::ServidorTdsFalso servidor(teste::ServidorTdsFalso::Modo::Atende);
+    Conexao conexao(servidor.config());
+    ASSERT_NO_THROW(conexao.abrir());
+    conexao.usarBanco(QStringLiteral("QN_Principal"));
+    conexao.executar(QStringLiteral("Select Ordem From QN_Whatsapp_Fila Where Ordem = :pOrdem"),
+                     {{QStringLiteral("pOrdem"), 7}});
+    EXPECT_EQ(conexao.bancoAtual(), QStringLiteral("QN_Principal"));
+
+    QList<teste::PedidoTds> pedidos = servidor.pedidos();
+    pedidos.removeIf([](const teste::PedidoTds& p) { return !p.texto.contains(QLatin1String("QN_")); });
+    ASSERT_EQ(pedidos.size(), 2);
+    EXPECT_TRUE(pedidos[0].lote);
+    EXPECT_EQ(pedidos[0].texto, QStringLiteral("Use QN_Principal"));
+    // What any other statement turns into, which the switch would not outlive.
+    EXPECT_FALSE(pedidos[1].lote);
+    EXPECT_EQ(pedidos[1].valores, QStringList{QStringLiteral("7")});
 }
 
 } // namespace

@@ -18,16 +18,18 @@ struct BuscasErpTest : ::testing::Test {
     void SetUp() override {
         for (const char* sql : {
                  "Insert Into M7_Real.Cli_For (Ordem, Codigo, Nome) Values "
-                 "(1, 11, 'Ana Souza'), (2, 12, 'Bia 100% Moda'), (3, 13, 'Caio_Lima'), (4, 14, 'Dora')",
+                 "(1, 11, 'Ana Souza'), (2, 12, 'Bia 100% Moda'), (3, 13, 'Caio_Lima'), (4, 14, 'Dora'),"
+                 "(5, 15, 'JOSÉ DA CONCEIÇÃO'), (6, 16, 'Élida')",
                  "Insert Into M7_Real.Cli_For_Contatos (Ordem_Cli_For, Nome, Telefone) Values "
                  "(1, 'whatsapp', '82 99999-1234'), (2, 'WhatsApp', '5582988881234'), (3, 'email', '82 97777-0000'),"
-                 "(3, 'whatsapp', '82977770000'), (4, 'fixo', '8233334444')",
+                 "(3, 'whatsapp', '82977770000'), (4, 'fixo', '8233334444'), (5, 'whatsapp', '82955550000'),"
+                 "(6, 'WHATSAPP', '82966660000')",
                  "Insert Into M7_Real.Filiais (Ordem, Nome) Values (1, 'Loja Centro'), (2, 'Loja Sul'), (3, 'Loja "
-                 "Norte')",
+                 "Norte'), (4, 'Loja São Brás')",
                  "Insert Into QN_Principal.QN_Filial_Geolocalizacao (Ordem_Filial, Latitude, Longitude) Values "
-                 "(1, '-9.6658', '-35.7353'), (3, Null, '-35.7')",
+                 "(1, '-9.6658', '-35.7353'), (3, Null, '-35.7'), (4, '-9.5', '-35.6')",
                  "Insert Into QN_Principal.QN_CliFor_Geolocalizacao (Ordem_Cli_For, Latitude_Longitude) Values "
-                 "(1, '-9.60, -35.70')",
+                 "(1, '-9.60, -35.70'), (5, '-9.61, -35.71')",
              })
             inst.conexao.executar(QString::fromUtf8(sql));
     }
@@ -83,6 +85,18 @@ TEST_F(BuscasErpTest, LocationsAndContactsByPartOfTheName) {
         {&BuscasErp::Buscar_Contato_Cliente, "a_S", ""},
         {&BuscasErp::Buscar_Contato_Cliente, "Dora", ""}, // no whatsapp contact
         {&BuscasErp::Buscar_Contato_Cliente, "Zé", ""},
+        // As SQL Server's usual collation: case folded for accented letters too (SQLite's LIKE folds ASCII
+        // only), accents kept apart.
+        {&BuscasErp::Buscar_Contato_Cliente, "josé", "82955550000"},
+        {&BuscasErp::Buscar_Contato_Cliente, "Conceição", "82955550000"},
+        {&BuscasErp::Buscar_Contato_Cliente, "ÉLIDA", "82966660000"},
+        {&BuscasErp::Buscar_Contato_Cliente, "élida", "82966660000"},
+        {&BuscasErp::Buscar_Contato_Cliente, "Jose", ""},
+        {&BuscasErp::Buscar_Contato_Cliente, "CONCEICAO", ""},
+        {&BuscasErp::Buscar_Contato_Cliente, "Elida", ""},
+        {&BuscasErp::Buscar_Localizacao_Cliente, "da conceiÇão", "-9.61, -35.71"},
+        {&BuscasErp::Buscar_Localizacao_Filial, "SÃO BRÁS", "-9.5, -35.6"},
+        {&BuscasErp::Buscar_Localizacao_Filial, "sao bras", ""},
     };
     for (const auto& c : casos)
         EXPECT_EQ((buscas.*c.busca)(QString::fromUtf8(c.valor)), QString::fromUtf8(c.esperado)) << c.valor;

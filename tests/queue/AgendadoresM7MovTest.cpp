@@ -1,4 +1,5 @@
 #include "BancoM7Mov.h"
+#include "db/DataHora.h"
 
 #include <algorithm>
 
@@ -131,6 +132,7 @@ TEST_F(AgendadoresM7MovTest, ADateTheErpWroteInAnotherTextFormIsQueuedOnce) {
         {"2026-12-11 09:30:00", "2026-12-11 09:30:00.000"},
         {"2026-12-11 09:30:00.5", "2026-12-11 09:30:00.500"},
         {"2026-12-11 09:30:00.2504", "2026-12-11 09:30:00.250"},
+        {"2026-12-11 09:59:59.9996", "2026-12-11 09:59:59.999"},
     };
     venda(101, 1, 5, 10, em(11, 9, 30));
     for (const auto& c : casos) {
@@ -144,6 +146,21 @@ TEST_F(AgendadoresM7MovTest, ADateTheErpWroteInAnotherTextFormIsQueuedOnce) {
         EXPECT_EQ(fila(QStringLiteral("Ordem_Registro, Data_Agendado")), QStringList{"101|" + QLatin1String(c.lido)})
             << c.escrito;
         EXPECT_EQ(marca(QStringLiteral("M7Mov1")).toString(), QLatin1String(c.lido)) << c.escrito;
+    }
+}
+
+// The watermark is the last sale read: it must compare equal to that sale, whatever its milliseconds, or the
+// sale is queued again on every pass (SQL Server's datetime, for one, keeps only 1/300 s steps).
+TEST_F(AgendadoresM7MovTest, TheLastSaleReadIsNeverQueuedAgain) {
+    for (const int ms : {1, 2, 5, 251, 998, 999}) {
+        inst.conexao.executar(QStringLiteral("Delete From QN_Principal.QN_Whatsapp_Fila"));
+        inst.conexao.executar(QStringLiteral("Delete From M7_Real.Movimento"));
+        const QDateTime quando = em(11, 9, 30, 15, ms);
+        venda(101, 1, 5, 10, quando);
+        for (int passada = 0; passada < 3; ++passada)
+            EXPECT_TRUE(agendadores.M7Mov1Timer()) << ms;
+        EXPECT_EQ(vendasNaFila(), QStringList{"101"}) << ms;
+        EXPECT_EQ(marca(QStringLiteral("M7Mov1")).toString(), textoDataHora(quando)) << ms;
     }
 }
 

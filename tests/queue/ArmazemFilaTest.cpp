@@ -23,10 +23,12 @@ TEST_F(ArmazemFilaTest, RemoverDaFilaMarksTheRowSentAtTheServerTime) {
     EXPECT_TRUE(linhasLog().isEmpty());
 }
 
+// The embedded database keeps a text of any length: nothing is cut.
 TEST_F(ArmazemFilaTest, RemoverDaFilaErroStoresTheTextAsItIs) {
     const QString linha = novaLinha({{"Rotina_Origem", "Msg1"}});
-    const QString texto = QStringLiteral("Erro 'x'; Update QN_Principal.QN_Whatsapp_Fila Set Erro = '' --");
-    armazem.RemoverDaFila_Erro(linha, texto);
+    const QString texto = QStringLiteral("Erro 'x'; Update QN_Principal.QN_Whatsapp_Fila Set Erro = '' --") +
+                          QString(5000, QLatin1Char('x'));
+    EXPECT_TRUE(armazem.RemoverDaFila_Erro(linha, texto));
     EXPECT_EQ(coluna(linha, "Erro").toString(), texto);
     EXPECT_TRUE(coluna(linha, "Data_Enviado").isNull());
 }
@@ -82,7 +84,8 @@ TEST_F(ArmazemFilaTest, MarkingFailuresAreLoggedWithTheirPrefixAndTheRowStaysAsI
         std::function<void(ArmazemFila&)> operacao;
     } casos[] = {
         {"Erro na função: 'RemoverDaFila'", [](ArmazemFila& a) { a.RemoverDaFila("1"); }},
-        {"Erro na função: 'RemoverDaFila_Erro'", [](ArmazemFila& a) { a.RemoverDaFila_Erro("1", "Erro "); }},
+        {"Erro na função: 'RemoverDaFila_Erro'",
+         [](ArmazemFila& a) { EXPECT_FALSE(a.RemoverDaFila_Erro("1", "Erro ")); }},
         {"Erro na procedure 'Gravar_Retorno_Fila'",
          [&](ArmazemFila& a) { a.Gravar_Retorno_Fila("1", "L#x", "L", rotina, valor); }},
         {"Erro na procedure 'Desconsiderar_Fila'", [](ArmazemFila& a) { a.Desconsiderar_Fila("1"); }},
@@ -143,6 +146,8 @@ TEST_F(ArmazemFilaTest, CarregarErrosListsEveryFailedRowNotSent) {
                                      {"ID_Sessao", "1"}});
     const QString erroVazio = novaLinha({{"Erro", "Erro "}, {"ID_Sessao", "2"}});
     const QString enviadoVazio = novaLinha({{"Erro", "Erro 500"}, {"Data_Enviado", ""}, {"ID_Sessao", "2"}});
+    // SQL Server reads blanks as empty: not sent, and no error.
+    const QString enviadoBrancos = novaLinha({{"Erro", "Erro 0"}, {"Data_Enviado", "   "}, {"ID_Sessao", "3"}});
     novaLinha({{"Erro", ""}});
     novaLinha({{"Erro", QVariant()}});
     novaLinha({{"Erro", "   "}});
@@ -156,7 +161,7 @@ TEST_F(ArmazemFilaTest, CarregarErrosListsEveryFailedRowNotSent) {
         return r;
     };
     const QList<ErroFila> erros = armazem.Carregar_Erros();
-    EXPECT_EQ(ordens(erros), (QStringList{erro0, erroVazio, enviadoVazio}));
+    EXPECT_EQ(ordens(erros), (QStringList{erro0, erroVazio, enviadoVazio, enviadoBrancos}));
     for (const ErroFila& e : erros)
         if (e.Ordem == erro0) {
             EXPECT_EQ(e.Nome_Contato, QStringLiteral("Ana"));
@@ -169,8 +174,11 @@ TEST_F(ArmazemFilaTest, CarregarErrosListsEveryFailedRowNotSent) {
         const char* filtro;
         QStringList esperadas;
     } filtros[] = {
-        {"2", {erroVazio, enviadoVazio}},       {"1", {erro0}},         {"0", {erro0, erroVazio, enviadoVazio}},
-        {"", {erro0, erroVazio, enviadoVazio}}, {"2' or '1' = '1", {}},
+        {"2", {erroVazio, enviadoVazio}},
+        {"1", {erro0}},
+        {"0", {erro0, erroVazio, enviadoVazio, enviadoBrancos}},
+        {"", {erro0, erroVazio, enviadoVazio, enviadoBrancos}},
+        {"2' or '1' = '1", {}},
     };
     for (const auto& f : filtros) {
         ArmazemFila filtrado(inst.conexao, registro, gerais, FiltroSessao(QLatin1String(f.filtro)));

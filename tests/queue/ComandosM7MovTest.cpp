@@ -58,6 +58,20 @@ TEST_F(ComandosM7MovTest, SqlServerReadsTheWatermarkDayFirstWithItsMilliseconds)
     EXPECT_TRUE(sql.contains(QStringLiteral("Where Rotina_Origem = 'M7Mov2'"))) << sql.toStdString();
 }
 
+// datetime keeps 1/300 s steps. The watermark comes back with milliseconds and may be bound as a finer type,
+// in which it compares below the stored sale it was read from: the comparison is made at datetime's precision,
+// and the value read, the next watermark, is the sale's datetime value.
+TEST_F(ComandosM7MovTest, SqlServerComparesTheWatermarkAtDatetimePrecision) {
+    const QString venda = QStringLiteral("Cast(M.Data_Efetivado_Financeiro As DateTime)");
+    const QString marcaVinculada = QStringLiteral("Cast(:Data_Hora As DateTime)");
+    for (const bool comRelatorio : {true, false}) {
+        const QString sql = ComandosM7Mov::selecaoVendas(servidor, comRelatorio);
+        EXPECT_TRUE(sql.contains(venda + QStringLiteral(" Data_Efetivado_Financeiro "))) << sql.toStdString();
+        EXPECT_TRUE(sql.contains(venda + QStringLiteral(" > ") + marcaVinculada)) << sql.toStdString();
+        EXPECT_EQ(sql.count(QStringLiteral(":Data_Hora")), sql.count(marcaVinculada)) << sql.toStdString();
+    }
+}
+
 TEST_F(ComandosM7MovTest, EachRenderingSpeaksOnlyItsOwnDialect) {
     // "QN_Principal.X" is a schema-qualified name on SQL Server (a missing table); ".." means nothing in SQLite.
     const QRegularExpression pontoSimples(QStringLiteral("\\b(QN_Principal|M7_Real|M7_Docs)\\.\\w"));
