@@ -29,14 +29,18 @@ void TentativasEnvio::marcarEnviado(const QString& ordem, const QString& idMsg) 
                     ordem, parametros);
 }
 
+QVariant TentativasEnvio::valorDaLinha(const QString& tsql, const QString& sqlite, const QString& ordem) {
+    QSqlQuery q = conexao_.executar(conexao_.sql(tsql, sqlite) + QStringLiteral(" Where Ordem = ") + chaveNumerica(ordem));
+    return q.next() ? q.value(0) : QVariant();
+}
+
 bool TentativasEnvio::marcadoEnviado(const QString& ordem) {
-    QSqlQuery q = conexao_.executar(
-        conexao_.sql(QStringLiteral(" Select Case When Data_Enviado Is Null Then 0 Else 1 End "
-                                    " From QN_Principal..QN_Whatsapp_Fila Where Ordem = "),
-                     QStringLiteral(" Select Case When Data_Enviado Is Null or Data_Enviado = '' Then 0 Else 1 End "
-                                    " From QN_Principal.QN_Whatsapp_Fila Where Ordem = ")) +
-        chaveNumerica(ordem));
-    return !q.next() || q.value(0).toInt() == 1;
+    const QVariant marcado = valorDaLinha(
+        QStringLiteral(" Select Case When Data_Enviado Is Null Then 0 Else 1 End From QN_Principal..QN_Whatsapp_Fila "),
+        QStringLiteral(" Select Case When ") + sqliteVazio(QStringLiteral("Data_Enviado")) +
+            QStringLiteral(" Then 0 Else 1 End From QN_Principal.QN_Whatsapp_Fila "),
+        ordem);
+    return !marcado.isValid() || marcado.toInt() == 1;
 }
 
 void TentativasEnvio::encerrar(const QString& ordem) {
@@ -45,13 +49,10 @@ void TentativasEnvio::encerrar(const QString& ordem) {
 }
 
 int TentativasEnvio::tentativas(const QString& ordem) {
-    QSqlQuery q = conexao_.executar(
-        conexao_.sql(QStringLiteral(" Select IsNull(Tentativas_Envio, 0) From QN_Principal..QN_Whatsapp_Fila "
-                                    " Where Ordem = "),
-                     QStringLiteral(" Select IfNull(Tentativas_Envio, 0) From QN_Principal.QN_Whatsapp_Fila "
-                                    " Where Ordem = ")) +
-        chaveNumerica(ordem));
-    return q.next() ? q.value(0).toInt() : 0;
+    return valorDaLinha(QStringLiteral(" Select IsNull(Tentativas_Envio, 0) From QN_Principal..QN_Whatsapp_Fila "),
+                        QStringLiteral(" Select IfNull(Tentativas_Envio, 0) From QN_Principal.QN_Whatsapp_Fila "),
+                        ordem)
+        .toInt();
 }
 
 void TentativasEnvio::agendarNovaTentativa(const QString& ordem, int segundos) {

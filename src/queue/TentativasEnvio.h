@@ -35,6 +35,8 @@ public:
 
 private:
     void executarNaLinha(const QString& tsql, const QString& sqlite, const QString& ordem, Parametros parametros = {});
+    // The first column of the row's selection; invalid when the row is gone.
+    QVariant valorDaLinha(const QString& tsql, const QString& sqlite, const QString& ordem);
 
     Conexao& conexao_;
 };
