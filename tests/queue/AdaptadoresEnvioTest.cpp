@@ -26,7 +26,7 @@ protected:
         ApiFonivo1.setDDDPadrao(QStringLiteral("82"));
         ApiFonivo1.setVersionAPI(TVersionOption::V2);
         OpcoesHttp opcoes;
-        opcoes.timeoutTotalMs = 400;
+        opcoes.semProgressoSegundos = 1;
         ApiFonivo1.setOpcoes(opcoes);
     }
     QString arquivo(const QString& nome, const QByteArray& conteudo) {
@@ -48,7 +48,7 @@ protected:
     QString Endpoint;
     QString Token = QStringLiteral("token-1");
     TApiFonivo ApiFonivo1;
-    OpcoesHttp opcoesTicket{15000, 400, {}, {}};
+    OpcoesHttp opcoesTicket{15000, 1, {}, {}};
     AdaptadoresEnvio adaptadores{Endpoint, Token, ApiFonivo1, avisos, opcoesTicket};
 };
 
@@ -94,12 +94,12 @@ TEST_F(AdaptadoresEnvioTest, TicketFailuresRaiseTheReasonInsteadOfAStatus) {
          {500, R"({"error":"ERR_WAPP_NOT_INITIALIZED"})"},
          false,
          QStringLiteral("HTTP 500: ERR_WAPP_NOT_INITIALIZED"),
-         0},
+         1},
         {"403 file", {403, R"({"message":"Sem permissão"})"}, true, QString::fromUtf8("HTTP 403: Sem permissão"), 0},
-        {"404 no body", {404, {}}, false, QStringLiteral("HTTP 404 Not Found"), 0},
+        {"404 no body", {404, {}}, false, QStringLiteral("HTTP 404 Not Found"), 1},
         {"dropped text", {200, {}, {}, {}, 0, true}, false, QStringLiteral("Falha na requisição HTTP: "), 1},
         {"dropped file", {200, {}, {}, {}, 0, true}, true, QStringLiteral("Falha na requisição HTTP: "), 0},
-        {"slow text", {200, "{}", "application/json", {}, 1000, false}, false, QStringLiteral("tempo esgotado"), 1},
+        {"silent text", {200, "{}", "application/json", {}, 20000, false}, false, QStringLiteral("tempo esgotado"), 1},
     };
     for (const Caso& c : casos) {
         avisos.textos.clear();
@@ -169,8 +169,8 @@ TEST_F(AdaptadoresEnvioTest, EvolutionFailuresGiveAnEmptyIdAndTheReasonWithoutRa
         {"not json", {201, "OK", "text/plain"}, QStringLiteral("resposta sem o id da mensagem")},
         {"array", {201, "[]"}, QString()},
         {"dropped", {200, {}, {}, {}, 0, true}, QStringLiteral("Falha na requisição HTTP: ")},
-        {"slow",
-         {201, R"({"key":{"id":"late"}})", "application/json", {}, 1000, false},
+        {"silent",
+         {201, R"({"key":{"id":"late"}})", "application/json", {}, 20000, false},
          QStringLiteral("tempo esgotado")},
     };
     for (const Caso& c : casos) {
@@ -185,13 +185,12 @@ TEST_F(AdaptadoresEnvioTest, EvolutionFailuresGiveAnEmptyIdAndTheReasonWithoutRa
     EXPECT_TRUE(avisos.textos.isEmpty());
 }
 
-TEST_F(AdaptadoresEnvioTest, EvolutionMissingFileIsTheReasonEvenThoughTheRequestWent) {
-    servidor.enfileirar({400, R"({"status":400,"error":"Bad Request","response":{"message":["media is empty"]}})"});
+TEST_F(AdaptadoresEnvioTest, EvolutionMissingFileIsTheReasonAndNothingIsSent) {
     const QString sumiu = pasta.filePath(QStringLiteral("sumiu.pdf"));
     QString motivo;
     EXPECT_EQ(adaptadores.Enviar_MensagemEvoApi({}, {}, kFone, kTexto, sumiu, motivo), QString());
     EXPECT_EQ(motivo, QString::fromUtf8("Arquivo não encontrado: ") + sumiu);
-    EXPECT_EQ(servidor.recebidas().size(), 1);
+    EXPECT_TRUE(servidor.recebidas().isEmpty());
 }
 
 TEST_F(AdaptadoresEnvioTest, EvolutionOfUnknownGenerationSendsNothingAndSaysSo) {

@@ -12,7 +12,7 @@ void TApiFonivo::ObterGrupos() {
     ChamadaEvolution chamada = Chamada();
     // A server with many groups takes long to list them: this query keeps limits of its own.
     chamada.opcoes().timeoutConexaoMs = 3000000;
-    chamada.opcoes().timeoutTotalMs = 120000000;
+    chamada.opcoes().semProgressoSegundos = 120000; // a read may wait 120000000 ms for data
     chamada.opcoes() = FTarefas.canceladas(chamada.opcoes());
     FTarefas.iniciar([this, chamada] {
         const QString url =
