@@ -15,7 +15,7 @@ public:
     int status() const { return status_; }
     const QByteArray& corpo() const { return corpo_; }
     bool transporte() const { return status_ == 0; }
-    // The peer did not answer within the connect or total time-out, as opposed to refusing or failing.
+    // The peer did not connect in time or stopped moving bytes (OpcoesHttp), as opposed to refusing or failing.
     bool tempoEsgotado() const { return tempoEsgotado_; }
 
 private:
