@@ -88,7 +88,7 @@ Configuracao Configuracao::ler(const QString& arquivo) {
     l.texto("Banco", "ArquivoChave", c.arquivoChave);
 
     l.inteiro("Http", "TimeoutConexaoMs", c.http.timeoutConexaoMs, 1);
-    l.inteiro("Http", "TimeoutTotalMs", c.http.timeoutTotalMs, 1);
+    l.inteiro("Http", "SemProgressoSegundos", c.http.semProgressoSegundos, 1);
     l.texto("Http", "ArquivoCA", c.http.arquivoCA);
     return c;
 }

@@ -15,10 +15,22 @@ struct Slist {
     void add(const QByteArray& linha) { lista = curl_slist_append(lista, linha.constData()); }
 };
 
+// A body, or one file part of a form, read on demand; a read failure is kept to be reported instead of curl's
+// bare "aborted by callback".
+struct FonteCorpo {
+    LeitorCorpo leitor;
+    QString* erro;
+};
+
 struct Contexto {
     RespostaHttp resposta;
-    std::unique_ptr<LeitorCorpo> leitor;
+    std::vector<std::unique_ptr<FonteCorpo>> fontes;
     QString erroLeitura;
+
+    FonteCorpo* novaFonte(std::vector<TrechoCorpo> trechos) {
+        fontes.push_back(std::make_unique<FonteCorpo>(FonteCorpo{LeitorCorpo(std::move(trechos)), &erroLeitura}));
+        return fontes.back().get();
+    }
 };
 
 size_t aoReceber(char* dados, size_t tamanho, size_t n, void* usuario) {
@@ -32,6 +44,7 @@ size_t aoReceberCabecalho(char* dados, size_t tamanho, size_t n, void* usuario) 
     if (linha.startsWith("HTTP/")) {
         // A new status line (after "100 Continue" or a redirect) starts the headers afresh.
         r.cabecalhos.clear();
+        r.linhaStatus = linha;
         const QList<QByteArray> partes = linha.split(' ');
         r.textoStatus = partes.size() > 2 ? linha.mid(partes[0].size() + partes[1].size() + 2) : QByteArray();
     } else if (const qsizetype dois = linha.indexOf(':'); dois > 0) {
@@ -41,11 +54,11 @@ size_t aoReceberCabecalho(char* dados, size_t tamanho, size_t n, void* usuario) 
 }
 
 size_t aoEnviar(char* destino, size_t tamanho, size_t n, void* usuario) {
-    auto* ctx = static_cast<Contexto*>(usuario);
+    auto* fonte = static_cast<FonteCorpo*>(usuario);
     try {
-        return ctx->leitor->ler(destino, tamanho * n);
+        return fonte->leitor.ler(destino, tamanho * n);
     } catch (const Erro& e) {
-        ctx->erroLeitura = e.mensagem();
+        *fonte->erro = e.mensagem();
         return CURL_READFUNC_ABORT;
     }
 }
@@ -99,17 +112,15 @@ struct Mime {
     ~Mime() { curl_mime_free(mime); }
 };
 
-void montarFormulario(CURL* curl, Mime& m, const std::vector<ParteFormulario>& partes) {
+void montarFormulario(CURL* curl, Mime& m, Contexto& ctx, const std::vector<ParteFormulario>& partes) {
     m.mime = curl_mime_init(curl);
     for (const auto& p : partes) {
         curl_mimepart* parte = curl_mime_addpart(m.mime);
         curl_mime_name(parte, p.nome.constData());
         if (!p.caminhoArquivo.isEmpty()) {
-            QFile arquivo(p.caminhoArquivo);
-            if (!arquivo.open(QIODevice::ReadOnly))
-                throw Erro(QStringLiteral("Arquivo não encontrado ou sem acesso: %1 (%2)")
-                               .arg(p.caminhoArquivo, arquivo.errorString()));
-            curl_mime_filedata(parte, p.caminhoArquivo.toLocal8Bit().constData());
+            // Read like any body: exactly the size it had when opened here, before anything is sent.
+            FonteCorpo* fonte = ctx.novaFonte({TrechoCorpo::deArquivo(p.caminhoArquivo)});
+            curl_mime_data_cb(parte, curl_off_t(fonte->leitor.tamanho()), &aoEnviar, nullptr, nullptr, fonte);
         } else {
             curl_mime_data(parte, p.valor.constData(), size_t(p.valor.size()));
         }
@@ -140,7 +151,9 @@ RespostaHttp ClienteHttp::executar(const RequisicaoHttp& req) const {
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(opcoes_.timeoutConexaoMs));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(opcoes_.timeoutTotalMs));
+    // Below 1 byte per second, in either direction, for that long: the peer is gone.
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(opcoes_.semProgressoSegundos));
     curl_easy_setopt(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -165,15 +178,15 @@ RespostaHttp ClienteHttp::executar(const RequisicaoHttp& req) const {
 
     Mime mime;
     if (!req.formulario.empty()) {
-        montarFormulario(h, mime, req.formulario);
+        montarFormulario(h, mime, ctx, req.formulario);
         curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.mime);
     } else if (!req.corpo.empty()) {
-        ctx.leitor = std::make_unique<LeitorCorpo>(req.corpo);
+        FonteCorpo* fonte = ctx.novaFonte(req.corpo);
         curl_easy_setopt(h, CURLOPT_UPLOAD, 0L);
         curl_easy_setopt(h, CURLOPT_POST, 1L);
         curl_easy_setopt(h, CURLOPT_READFUNCTION, &aoEnviar);
-        curl_easy_setopt(h, CURLOPT_READDATA, &ctx);
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(ctx.leitor->tamanho()));
+        curl_easy_setopt(h, CURLOPT_READDATA, fonte);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(fonte->leitor.tamanho()));
     }
     if (req.metodo == "HEAD")
         curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
@@ -184,9 +197,12 @@ RespostaHttp ClienteHttp::executar(const RequisicaoHttp& req) const {
 
     const CURLcode codigo = curl_easy_perform(h);
     if (codigo != CURLE_OK) {
-        const QString causa = ctx.erroLeitura.isEmpty() ? QString::fromUtf8(curl_easy_strerror(codigo)) : ctx.erroLeitura;
-        throw ErroHttp(QStringLiteral("Falha na requisição HTTP: %1").arg(causa), 0, {}, transporteDe(codigo),
-                       pedidoCompleto(h));
+        // A file that changed while it was read is the reason itself, not a failure of the network.
+        if (!ctx.erroLeitura.isEmpty())
+            throw ErroHttp(ctx.erroLeitura, 0, {}, ErroHttp::Transporte::Outro);
+        throw ErroHttp(
+            QStringLiteral("Falha na requisição HTTP: %1").arg(QString::fromUtf8(curl_easy_strerror(codigo))), 0, {},
+            transporteDe(codigo), pedidoCompleto(h));
     }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);

@@ -29,7 +29,7 @@ public:
     const QByteArray& corpo() const { return corpo_; }
     bool transporte() const { return status_ == 0; }
     Transporte falhaTransporte() const { return transporte_; }
-    // The peer did not answer within the connect or total time-out, as opposed to refusing or failing.
+    // The peer did not connect in time or stopped moving bytes (OpcoesHttp), as opposed to refusing or failing.
     bool tempoEsgotado() const { return transporte_ == Transporte::TempoEsgotado; }
     // The whole request reached the peer before the failure: it may have acted on it.
     bool pedidoEnviado() const { return pedidoEnviado_; }

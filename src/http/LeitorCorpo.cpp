@@ -2,6 +2,7 @@
 
 #include "comum/Erro.h"
 
+#include <QFileInfo>
 #include <cstring>
 
 namespace talvora {
@@ -12,22 +13,56 @@ constexpr qint64 kBlocoArquivo = 3 * 64 * 1024;
 
 qint64 tamanhoBase64(qint64 n) { return 4 * ((n + 2) / 3); }
 
+Erro mudou(const QFile& arquivo) {
+    return Erro(QStringLiteral("O arquivo %1 mudou durante o envio").arg(arquivo.fileName()));
+}
+
 } // namespace
 
-LeitorCorpo::LeitorCorpo(const std::vector<TrechoCorpo>& trechos) : trechos_(trechos) {
-    for (const auto& t : trechos_) {
+LeitorCorpo::LeitorCorpo(std::vector<TrechoCorpo> trechos) : trechos_(std::move(trechos)) {
+    arquivos_.resize(trechos_.size());
+    for (size_t i = 0; i < trechos_.size(); ++i) {
+        const TrechoCorpo& t = trechos_[i];
         if (t.tipo == TrechoCorpo::Tipo::Bytes) {
-            arquivos_.push_back(nullptr);
             tamanho_ += t.bytes.size();
             continue;
         }
-        auto arquivo = std::make_unique<QFile>(t.caminhoArquivo);
-        if (!arquivo->open(QIODevice::ReadOnly))
+        Arquivo& a = arquivos_[i];
+        a.arquivo = std::make_unique<QFile>(t.caminhoArquivo);
+        if (!a.arquivo->open(QIODevice::ReadOnly))
             throw Erro(QStringLiteral("Arquivo não encontrado ou sem acesso: %1 (%2)")
-                           .arg(t.caminhoArquivo, arquivo->errorString()));
-        tamanho_ += t.tipo == TrechoCorpo::Tipo::Arquivo ? arquivo->size() : tamanhoBase64(arquivo->size());
-        arquivos_.push_back(std::move(arquivo));
+                           .arg(t.caminhoArquivo, a.arquivo->errorString()));
+        a.tamanho = a.arquivo->size();
+        a.modificado = QFileInfo(t.caminhoArquivo).lastModified();
+        tamanho_ += t.tipo == TrechoCorpo::Tipo::Arquivo ? a.tamanho : tamanhoBase64(a.tamanho);
     }
+}
+
+void LeitorCorpo::conferirSemMudanca(Arquivo& a) {
+    // More bytes than declared, or the file on disk no longer the one that was opened (resized, rewritten in
+    // place, replaced or removed).
+    const QFileInfo agora(a.arquivo->fileName());
+    if (!a.arquivo->read(1).isEmpty() || !agora.isFile() || agora.size() != a.tamanho ||
+        agora.lastModified() != a.modificado)
+        throw mudou(*a.arquivo);
+}
+
+QByteArray LeitorCorpo::lerDoArquivo(Arquivo& a) {
+    const qint64 pedido = std::min(kBlocoArquivo, a.tamanho - a.lidos);
+    QByteArray lido;
+    while (lido.size() < pedido) {
+        const QByteArray parte = a.arquivo->read(pedido - lido.size());
+        if (a.arquivo->error() != QFileDevice::NoError)
+            throw Erro(QStringLiteral("Falha ao ler %1: %2").arg(a.arquivo->fileName(), a.arquivo->errorString()));
+        if (parte.isEmpty())
+            throw mudou(*a.arquivo); // shorter than when it was opened
+        lido += parte;
+    }
+    a.lidos += lido.size();
+    // Checked before the last bytes are handed out: once they are sent the peer has a complete request.
+    if (a.lidos == a.tamanho)
+        conferirSemMudanca(a);
+    return lido;
 }
 
 bool LeitorCorpo::carregarProximoBloco() {
@@ -38,14 +73,10 @@ bool LeitorCorpo::carregarProximoBloco() {
             bloco_ = t.bytes;
             ++indice_;
         } else {
-            QFile& arquivo = *arquivos_[indice_];
-            const QByteArray lido = arquivo.read(kBlocoArquivo);
-            if (arquivo.error() != QFileDevice::NoError)
-                throw Erro(QStringLiteral("Falha ao ler %1: %2").arg(t.caminhoArquivo, arquivo.errorString()));
-            if (lido.isEmpty()) {
+            Arquivo& a = arquivos_[indice_];
+            const QByteArray lido = lerDoArquivo(a);
+            if (a.lidos == a.tamanho)
                 ++indice_;
-                continue;
-            }
             bloco_ = t.tipo == TrechoCorpo::Tipo::Arquivo ? lido : lido.toBase64();
         }
         if (!bloco_.isEmpty())

@@ -9,7 +9,9 @@ namespace talvora {
 // Installation settings of outgoing HTTP: finite time-outs always, and a CA file for a shop's own server.
 struct OpcoesHttp {
     int timeoutConexaoMs = 15000;
-    int timeoutTotalMs = 120000;
+    // A request that moves no byte in either direction for this long ends as a time-out (a dead or silent peer).
+    // No limit bounds the whole request, so a large file on a slow line is sent for as long as it keeps moving.
+    int semProgressoSegundos = 60;
     QString arquivoCA;  // empty: the system's certificate store
     // When set, a request still running once it turns true stops with ErroHttp (within about a second):
     // an owner that is going away ends its background requests instead of waiting out the time-outs.

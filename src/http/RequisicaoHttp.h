@@ -51,6 +51,7 @@ struct RespostaHttp {
     QByteArray textoStatus;  // reason phrase of the status line ("Created")
     CabecalhosHttp cabecalhos;
     QByteArray corpo;
+    QByteArray linhaStatus; // the status line as received ("HTTP/1.1 201 Created")
 
     bool sucesso() const { return status >= 200 && status < 300; }
 };

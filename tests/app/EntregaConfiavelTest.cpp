@@ -81,8 +81,8 @@ TEST(EntregaConfiavel, PassingGatewayFaultsMakeTheRowDueAgainLaterLastingOnesFai
 }
 
 TEST(EntregaConfiavel, ATimeOutAfterTheWholeRequestIsUncertainAndFailsSayingSo) {
-    ServicoTeste t(QStringLiteral("2"), [](Configuracao& c) { c.http.timeoutTotalMs = 300; });
-    t.gateway.enfileirar({201, "{}", "application/json", "", 2000});
+    ServicoTeste t(QStringLiteral("2"), [](Configuracao& c) { c.http.semProgressoSegundos = 1; });
+    t.gateway.enfileirar({201, "{}", "application/json", "", 20000});
     const QString ordem = t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990000@c.us"), QStringLiteral("oi"));
     t.tick();
     EXPECT_EQ(erro(t, ordem), QStringLiteral("Erro tempo esgotado: pode ter sido entregue"));

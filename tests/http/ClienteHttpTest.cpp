@@ -1,6 +1,8 @@
 #include "http/ClienteHttp.h"
+#include "support/ArquivoMutante.h"
 #include "support/ServidorFalso.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -100,12 +102,12 @@ TEST(ClienteHttp, RequestsThatDoNotCompleteThrowWithoutSecrets) {
     struct Caso {
         const char* nome;
         RespostaFalsa resposta;
-    } casos[] = {{"dropped", {200, {}, {}, {}, 0, true}}, {"slow", {200, "{}", "application/json", {}, 1500, false}}};
+    } casos[] = {{"dropped", {200, {}, {}, {}, 0, true}}, {"silent", {200, "{}", "application/json", {}, 9000, false}}};
     for (const auto& c : casos) {
         ServidorFalso s;
         s.enfileirar(c.resposta);
         OpcoesHttp o;
-        o.timeoutTotalMs = 500;
+        o.semProgressoSegundos = 1;
         try {
             ClienteHttp(o).executar(post(s, "{}"));
             ADD_FAILURE() << c.nome << ": no error";
@@ -130,6 +132,111 @@ TEST(ClienteHttp, MissingFileFailsBeforeAnythingIsSent) {
     m.formulario = {{"medias", {}, QStringLiteral("/nonexistent/a.pdf"), "a.pdf", {}}};
     EXPECT_THROW(ClienteHttp().executar(m), Erro);
     EXPECT_TRUE(s.recebidas().isEmpty());
+}
+
+// Nothing bounds a whole request: a peer that keeps sending, however slowly, is waited for; one that moves
+// nothing for the no-progress limit ends the request as a time-out.
+TEST(ClienteHttp, APeerThatKeepsMovingIsWaitedForAndOneThatMovesNothingEndsAsATimeOut) {
+    OpcoesHttp o;
+    o.semProgressoSegundos = 1;
+    {
+        ServidorFalso s;
+        RespostaFalsa gotejando{201, R"({"key":{"id":"3EB0"}})"};
+        gotejando.gotejarMs = 150; // three seconds in all, never one without a byte
+        s.enfileirar(gotejando);
+        QElapsedTimer relogio;
+        relogio.start();
+        const RespostaHttp r = ClienteHttp(o).executar(post(s, "{}"));
+        EXPECT_GE(relogio.elapsed(), 3000);
+        EXPECT_EQ(r.status, 201);
+        EXPECT_EQ(r.corpo, gotejando.corpo);
+    }
+    ServidorFalso s;
+    s.enfileirar({200, "{}", "application/json", {}, 60000});
+    RequisicaoHttp r;
+    r.url = QString::fromUtf8(s.url("/"));
+    QElapsedTimer relogio;
+    relogio.start();
+    try {
+        ClienteHttp(o).executar(r);
+        ADD_FAILURE() << "no error";
+    } catch (const ErroHttp& e) {
+        EXPECT_TRUE(e.tempoEsgotado()) << e.what();
+        EXPECT_TRUE(e.transporte());
+    }
+    EXPECT_LT(relogio.elapsed(), 3000);
+}
+
+// The case of a large file on a slow line: the upload outlasts the no-progress limit several times over and
+// still completes, byte for byte, because it never stops moving.
+TEST(ClienteHttp, ALargeUploadOverASlowLineIsNotCutOffWhileItKeepsMoving) {
+    QTemporaryDir pasta;
+    const QString video = teste::gravarArquivoGrande(pasta, QStringLiteral("video.mp4"));
+    ServidorFalso s;
+    s.lerCorpoDevagar(25); // about 2.5 MB/s
+    s.enfileirar({201, R"({"key":{"id":"3EB0"}})"});
+    RequisicaoHttp r = post(s, {});
+    r.corpo = {TrechoCorpo::deArquivo(video)};
+    OpcoesHttp o;
+    o.semProgressoSegundos = 1;
+    QElapsedTimer relogio;
+    relogio.start();
+    EXPECT_EQ(ClienteHttp(o).executar(r).status, 201);
+    EXPECT_GE(relogio.elapsed(), 3000);
+    QFile f(video);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(s.ultima().corpo == f.readAll());
+}
+
+// A file that changes while it is sent fails the request with that reason before its last bytes leave: the
+// peer never gets a body of the declared length, so it cannot take a half-written file, or JSON cut short, for
+// a request.
+TEST(ClienteHttp, AFileThatChangesWhileItIsSentFailsTheRequestBeforeItIsComplete) {
+    for (const teste::Mudanca m : {teste::Mudanca::Cresce, teste::Mudanca::Encolhe, teste::Mudanca::Reescrito}) {
+        QTemporaryDir pasta;
+        const QString caminho = teste::gravarArquivoGrande(pasta, QStringLiteral("video.mp4"));
+        for (const bool base64 : {true, false}) {
+            ServidorFalso s;
+            teste::mudarDuranteOEnvio(s, caminho, m);
+            RequisicaoHttp r = post(s, {});
+            r.corpo = {TrechoCorpo::deBytes("{\"media\":\""),
+                       base64 ? TrechoCorpo::deArquivoBase64(caminho) : TrechoCorpo::deArquivo(caminho),
+                       TrechoCorpo::deBytes("\"}")};
+            try {
+                ClienteHttp().executar(r);
+                ADD_FAILURE() << teste::nomeMudanca(m) << ": no error";
+            } catch (const ErroHttp& e) {
+                EXPECT_EQ(e.mensagem(), QStringLiteral("O arquivo %1 mudou durante o envio").arg(caminho))
+                    << teste::nomeMudanca(m);
+                EXPECT_FALSE(e.tempoEsgotado());
+            }
+            ASSERT_TRUE(s.aguardar(1));
+            const auto recebida = s.ultima();
+            EXPECT_LT(recebida.corpo.size(), recebida.cabecalho("Content-Length").toLongLong())
+                << teste::nomeMudanca(m);
+            EXPECT_FALSE(recebida.corpo.endsWith("\"}")) << teste::nomeMudanca(m);
+            // The next case starts from the file as written.
+            QFile::remove(caminho);
+            teste::gravarArquivoGrande(pasta, QStringLiteral("video.mp4"));
+        }
+    }
+}
+
+TEST(ClienteHttp, AFormFilePartThatChangesWhileItIsSentFailsTheRequestBeforeItIsComplete) {
+    QTemporaryDir pasta;
+    const QString caminho = teste::gravarArquivoGrande(pasta, QStringLiteral("video.mp4"));
+    ServidorFalso s;
+    teste::mudarDuranteOEnvio(s, caminho, teste::Mudanca::Cresce);
+    RequisicaoHttp r;
+    r.metodo = "POST";
+    r.url = QString::fromUtf8(s.url("/send"));
+    r.formulario = {{"medias", {}, caminho, "video.mp4", {"Content-Type: video/mp4"}},
+                    {"number", "5582991234567", {}, {}, {}}};
+    EXPECT_THROW(ClienteHttp().executar(r), ErroHttp);
+    ASSERT_TRUE(s.aguardar(1));
+    const auto recebida = s.ultima();
+    EXPECT_LT(recebida.corpo.size(), recebida.cabecalho("Content-Length").toLongLong());
+    EXPECT_FALSE(recebida.corpo.contains("name=\"number\""));
 }
 
 } // namespace

@@ -26,7 +26,7 @@ protected:
         ApiFonivo1.setDDDPadrao(QStringLiteral("82"));
         ApiFonivo1.setVersionAPI(TVersionOption::V2);
         OpcoesHttp opcoes;
-        opcoes.timeoutTotalMs = 400;
+        opcoes.semProgressoSegundos = 1;
         ApiFonivo1.setOpcoes(opcoes);
     }
     QString arquivo(const QString& nome, const QByteArray& conteudo) {
@@ -48,7 +48,7 @@ protected:
     QString Endpoint;
     QString Token = QStringLiteral("token-1");
     TApiFonivo ApiFonivo1;
-    OpcoesHttp opcoesTicket{15000, 400, {}, {}};
+    OpcoesHttp opcoesTicket{15000, 1, {}, {}};
     AdaptadoresEnvio adaptadores{Endpoint, Token, ApiFonivo1, avisos, opcoesTicket};
 };
 
@@ -94,12 +94,12 @@ TEST_F(AdaptadoresEnvioTest, TicketFailuresRaiseTheReasonInsteadOfAStatus) {
          {500, R"({"error":"ERR_WAPP_NOT_INITIALIZED"})"},
          false,
          QStringLiteral("HTTP 500: ERR_WAPP_NOT_INITIALIZED"),
-         0},
+         1},
         {"403 file", {403, R"({"message":"Sem permissão"})"}, true, QString::fromUtf8("HTTP 403: Sem permissão"), 0},
-        {"404 no body", {404, {}}, false, QStringLiteral("HTTP 404 Not Found"), 0},
+        {"404 no body", {404, {}}, false, QStringLiteral("HTTP 404 Not Found"), 1},
         {"dropped text", {200, {}, {}, {}, 0, true}, false, QStringLiteral("conexão interrompida: pode ter sido entregue"), 1},
         {"dropped file", {200, {}, {}, {}, 0, true}, true, QStringLiteral("conexão interrompida: pode ter sido entregue"), 0},
-        {"slow text", {200, "{}", "application/json", {}, 1000, false}, false, QStringLiteral("tempo esgotado: pode ter sido entregue"), 1},
+        {"silent text", {200, "{}", "application/json", {}, 20000, false}, false, QStringLiteral("tempo esgotado: pode ter sido entregue"), 1},
     };
     for (const Caso& c : casos) {
         avisos.textos.clear();
@@ -176,8 +176,8 @@ TEST_F(AdaptadoresEnvioTest, EvolutionFailuresGiveAnEmptyIdTheReasonAndItsNature
         {"not json", {201, "OK", "text/plain"}, QStringLiteral("resposta sem o id da mensagem"), N::Definitiva},
         {"array", {201, "[]"}, QString(), N::Definitiva},
         {"dropped after the request", {200, {}, {}, {}, 0, true}, QStringLiteral("conexão interrompida: pode ter sido entregue"), N::Incerta},
-        {"slow",
-         {201, R"({"key":{"id":"late"}})", "application/json", {}, 1000, false},
+        {"silent",
+         {201, R"({"key":{"id":"late"}})", "application/json", {}, 20000, false},
          QStringLiteral("tempo esgotado: pode ter sido entregue"), N::Incerta},
     };
     for (const Caso& c : casos) {

@@ -23,7 +23,8 @@ QByteArray frase(int status) {
     }
 }
 
-bool lerAte(int s, QByteArray& buf, const std::function<bool()>& pronto) {
+// `pausaMs` between reads of at most 64 KiB: a slow line.
+bool lerAte(int s, QByteArray& buf, const std::function<bool()>& pronto, int pausaMs = 0) {
     char tmp[65536];
     while (!pronto()) {
         pollfd p{s, POLLIN, 0};
@@ -33,6 +34,8 @@ bool lerAte(int s, QByteArray& buf, const std::function<bool()>& pronto) {
         if (n <= 0)
             return false;
         buf.append(tmp, n);
+        if (pausaMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(pausaMs));
     }
     return true;
 }
@@ -70,7 +73,11 @@ ServidorFalso::ServidorFalso() {
 }
 
 ServidorFalso::~ServidorFalso() {
-    parar_ = true;
+    {
+        std::lock_guard l(mutex_);
+        parar_ = true;
+    }
+    cond_.notify_all(); // a delayed answer is not waited for
     ::shutdown(escuta_, SHUT_RDWR);
     ::close(escuta_);
     thread_.join();
@@ -83,6 +90,16 @@ QByteArray ServidorFalso::url(const QByteArray& caminho) const {
 void ServidorFalso::responder(Tratador t) {
     std::lock_guard l(mutex_);
     tratador_ = std::move(t);
+}
+
+void ServidorFalso::lerCorpoDevagar(int pausaMs) {
+    std::lock_guard l(mutex_);
+    pausaLeituraMs_ = pausaMs;
+}
+
+void ServidorFalso::aoReceberCabeca(std::function<void()> f) {
+    std::lock_guard l(mutex_);
+    aoReceberCabeca_ = std::move(f);
 }
 
 void ServidorFalso::enfileirar(RespostaFalsa r) {
@@ -138,8 +155,17 @@ void ServidorFalso::atender(int s) {
         if (linha.left(d).compare("Content-Length", Qt::CaseInsensitive) == 0)
             tamanho = linha.mid(d + 1).trimmed().toLongLong();
     }
+    std::function<void()> aoReceberCabeca;
+    int pausaLeituraMs = 0;
+    {
+        std::lock_guard l(mutex_);
+        aoReceberCabeca = aoReceberCabeca_;
+        pausaLeituraMs = pausaLeituraMs_;
+    }
+    if (aoReceberCabeca)
+        aoReceberCabeca();
     const qsizetype total = fimCabeca + 4 + tamanho;
-    lerAte(s, buf, [&] { return buf.size() >= total; });
+    lerAte(s, buf, [&] { return buf.size() >= total; }, pausaLeituraMs);
     req.corpo = buf.mid(fimCabeca + 4, tamanho);
     req.bruto = buf;
 
@@ -157,14 +183,26 @@ void ServidorFalso::atender(int s) {
         }
     }
     cond_.notify_all();
-    if (r.atrasoMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(r.atrasoMs));
+    if (r.atrasoMs > 0) {
+        std::unique_lock l(mutex_);
+        if (cond_.wait_for(l, std::chrono::milliseconds(r.atrasoMs), [this] { return parar_.load(); }))
+            return;
+    }
     if (r.derrubar)
         return;
     QByteArray resposta = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' +
                           (r.textoStatus.isEmpty() ? frase(r.status) : r.textoStatus) + "\r\n";
     resposta += "Content-Type: " + r.tipo + "\r\nContent-Length: " + QByteArray::number(r.corpo.size()) +
-                "\r\nConnection: close\r\n\r\n" + r.corpo;
+                "\r\nConnection: close\r\n\r\n";
+    if (r.gotejarMs > 0) {
+        ::send(s, resposta.constData(), size_t(resposta.size()), MSG_NOSIGNAL);
+        for (const char c : r.corpo) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(r.gotejarMs));
+            ::send(s, &c, 1, MSG_NOSIGNAL);
+        }
+        return;
+    }
+    resposta += r.corpo;
     ::send(s, resposta.constData(), size_t(resposta.size()), MSG_NOSIGNAL);
 }
 

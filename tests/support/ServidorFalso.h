@@ -31,8 +31,9 @@ struct RespostaFalsa {
     QByteArray corpo;
     QByteArray tipo = "application/json";
     QByteArray textoStatus;  // empty: a standard reason phrase
-    int atrasoMs = 0;        // wait before answering (time-out tests)
+    int atrasoMs = 0;        // wait before answering (time-out tests); cut short when the server is destroyed
     bool derrubar = false;   // close the connection without answering
+    int gotejarMs = 0;       // send the body one byte at a time, this long apart (a slow but live line)
 };
 
 // An HTTP/1.1 peer on 127.0.0.1 with an ephemeral port, over a plain socket so tests see every byte the
@@ -49,6 +50,11 @@ public:
 
     void responder(Tratador t);
     void enfileirar(RespostaFalsa r);  // answers in order, then falls back to the handler/default
+    // Runs on the server's thread once a request's head has arrived, before its body is read: the client is
+    // then in the middle of sending a body larger than the socket buffers.
+    void aoReceberCabeca(std::function<void()> f);
+    // Reads request bodies in pieces of at most 64 KiB, this long apart: an upload over a slow line.
+    void lerCorpoDevagar(int pausaMs);
 
     QList<RequisicaoRecebida> recebidas() const;
     RequisicaoRecebida ultima() const;
@@ -66,6 +72,8 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable cond_;
     Tratador tratador_;
+    std::function<void()> aoReceberCabeca_;
+    int pausaLeituraMs_ = 0;
     std::vector<RespostaFalsa> fila_;
     QList<RequisicaoRecebida> recebidas_;
 };

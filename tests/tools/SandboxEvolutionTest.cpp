@@ -80,6 +80,22 @@ TEST_F(SandboxEvolution, ClientsNumberCheckGetsOneEntryPerNumber) {
     EXPECT_TRUE(sandbox.linhas().isEmpty());
 }
 
+TEST_F(SandboxEvolution, AQueueRowsAddressGoesToTheDigitsBeforeTheAtAsOnTheServer) {
+    const RespostaHttp r = post(QStringLiteral("/message/sendMedia/loja"),
+                                R"({"number":"5582991234567@c.us","mediatype":"document","fileName":"a.pdf",)"
+                                R"("caption":"Nota","media":"JVBERg=="})");
+    EXPECT_EQ(r.status, 201);
+    EXPECT_EQ(json(r)["key"]["remoteJid"], "5582991234567@s.whatsapp.net");
+    const RespostaHttp grupo =
+        post(QStringLiteral("/message/sendText/loja"), R"({"number":"120363025@g.us","text":"Oi"})");
+    EXPECT_EQ(json(grupo)["key"]["remoteJid"], "120363025@g.us");
+    const QStringList linhas = sandbox.linhas();
+    ASSERT_EQ(linhas.size(), 2);
+    EXPECT_TRUE(linhas[0].endsWith(QStringLiteral(" evolution 5582991234567 \"Nota\" a.pdf (4 bytes)")))
+        << linhas[0].toStdString();
+    EXPECT_TRUE(linhas[1].endsWith(QStringLiteral(" evolution 120363025@g.us \"Oi\""))) << linhas[1].toStdString();
+}
+
 TEST_F(SandboxEvolution, ClientWithAnotherKeyIsRefused) {
     TApiFonivo& api = cliente();
     api.setChaveApi(QStringLiteral("outra"));

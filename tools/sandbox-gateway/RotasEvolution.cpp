@@ -58,12 +58,22 @@ std::optional<Json> lerCorpo(const httplib::Request& req, httplib::Response& res
     return corpo;
 }
 
+// Whom the server delivers to: a group address as given; anyone else by what comes before any "@" (a queue
+// row's "…@c.us" included).
+std::string destinatario(const std::string& numero) {
+    return numero.find("@g.us") != std::string::npos ? numero : numero.substr(0, numero.find('@'));
+}
+
 std::string jid(const std::string& numero) {
-    return numero.find('@') != std::string::npos ? numero : numero + "@s.whatsapp.net";
+    return numero.find("@g.us") != std::string::npos ? numero : destinatario(numero) + "@s.whatsapp.net";
 }
 
 QString texto(const Json& corpo, const char* nome) {
     return QString::fromStdString(corpo.value(nome, std::string()));
+}
+
+QString numeroDoQuadro(const Json& corpo) {
+    return QString::fromStdString(destinatario(corpo["number"]));
 }
 
 // 201 with the message key whose fresh "id" the client reports as delivered.
@@ -100,7 +110,7 @@ void registrarRotasEvolution(httplib::Server& http, const std::string& chave, Qu
         const auto corpo = lerCorpo(req, res, {{"number", false}, {"text", false}});
         if (!corpo)
             return;
-        quadro.anunciar(kGateway, texto(*corpo, "number"), texto(*corpo, "text"));
+        quadro.anunciar(kGateway, numeroDoQuadro(*corpo), texto(*corpo, "text"));
         responderEnviada(res, (*corpo)["number"], {{"conversation", (*corpo)["text"]}});
     });
 
@@ -113,7 +123,7 @@ void registrarRotasEvolution(httplib::Server& http, const std::string& chave, Qu
         const auto tamanho = tamanhoMidia(res, (*corpo)["media"]);
         if (!tamanho)
             return;
-        quadro.anunciar(kGateway, texto(*corpo, "number"), texto(*corpo, "caption"), texto(*corpo, "fileName"),
+        quadro.anunciar(kGateway, numeroDoQuadro(*corpo), texto(*corpo, "caption"), texto(*corpo, "fileName"),
                         *tamanho);
         const std::string tipo = (*corpo)["mediatype"];
         responderEnviada(res, (*corpo)["number"],
@@ -131,7 +141,7 @@ void registrarRotasEvolution(httplib::Server& http, const std::string& chave, Qu
                   const auto tamanho = tamanhoMidia(res, (*corpo)["audio"]);
                   if (!tamanho)
                       return;
-                  quadro.anunciar(kGateway, texto(*corpo, "number"), {}, QStringLiteral("audio"), *tamanho);
+                  quadro.anunciar(kGateway, numeroDoQuadro(*corpo), {}, QStringLiteral("audio"), *tamanho);
                   responderEnviada(res, (*corpo)["number"], {{"audioMessage", {{"ptt", true}}}});
               });
 

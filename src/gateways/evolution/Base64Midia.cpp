@@ -1,5 +1,8 @@
 #include "gateways/evolution/Base64Midia.h"
 
+#include "comum/Erro.h"
+
+#include <QFile>
 #include <QFileInfo>
 
 namespace talvora {
@@ -31,7 +34,10 @@ bool arquivoExiste(const QString& caminho) {
 }
 
 TrechoCorpo conteudoBase64(const QString& caminho) {
-    return arquivoExiste(caminho) ? TrechoCorpo::deArquivoBase64(caminho) : TrechoCorpo::deBytes({});
+    QFile arquivo(caminho);
+    if (!arquivoExiste(caminho) || !arquivo.open(QIODevice::ReadOnly))
+        throw Erro(QStringLiteral("Arquivo não encontrado: %1").arg(caminho));
+    return TrechoCorpo::deArquivoBase64(caminho);
 }
 
 } // namespace talvora

@@ -14,8 +14,9 @@ QByteArray limparBase64(QStringView texto);
 
 // Whether a media file is there to be sent (a folder is not a file).
 bool arquivoExiste(const QString& caminho);
-// The file's base64 text as a body piece read from disk while it is sent; an empty piece when the file does not
-// exist. Equal to FileToBase64: the encoder's output holds only base64 characters, so cleaning leaves it as is.
+// The file's base64 text as a body piece read from disk while it is sent. Equal to FileToBase64: the encoder's
+// output holds only base64 characters, so cleaning leaves it as is. A path that is not a file that can be read
+// throws Erro "Arquivo não encontrado: <path>", so nothing is sent in place of the file.
 TrechoCorpo conteudoBase64(const QString& caminho);
 
 } // namespace talvora

@@ -103,6 +103,33 @@ QString textoSimples(const Json& obj, const char* nome) {
     return m && (m->is_string() || m->is_number() || m->is_boolean()) ? lj::texto(*m) : QString();
 }
 
+// The fields of the one-instance query and the member that holds each in a generation-1 "instance" object and
+// in a generation-2 row (none where that generation has no such member).
+struct CampoDetalhe {
+    QString TInstanceDetail::*campo;
+    const char* geracao1;
+    const char* geracao2;
+};
+constexpr CampoDetalhe kCamposDetalhe[] = {
+    {&TInstanceDetail::InstanceName, "instanceName", "name"},
+    {&TInstanceDetail::InstanceId, "instanceId", "id"},
+    {&TInstanceDetail::Owner, "owner", "ownerJid"},
+    {&TInstanceDetail::ProfileName, "profileName", "profileName"},
+    {&TInstanceDetail::ProfilePictureUrl, "profilePictureUrl", "profilePicUrl"},
+    {&TInstanceDetail::ProfileStatus, "profileStatus", nullptr},
+    {&TInstanceDetail::Status, "status", "connectionStatus"},
+    {&TInstanceDetail::ServerUrl, "serverUrl", nullptr},
+    {&TInstanceDetail::ApiKey, "apikey", "token"},
+};
+
+TInstanceDetail lerCamposDetalhe(const Json& obj, const char* CampoDetalhe::*geracao) {
+    TInstanceDetail d;
+    for (const CampoDetalhe& c : kCamposDetalhe)
+        if (c.*geracao)
+            d.*c.campo = textoSimples(obj, c.*geracao);
+    return d;
+}
+
 } // namespace
 
 TInstances lerInstancias(const Json& resposta) {
@@ -116,19 +143,17 @@ std::optional<TInstanceDetail> lerDadosInstancia(const Json& resposta) {
     const Json* inst = objetoMembro(lj::objeto(resposta), "instance");
     if (!inst)
         return std::nullopt;
-    TInstanceDetail d;
-    d.InstanceName = textoSimples(*inst, "instanceName");
-    d.InstanceId = textoSimples(*inst, "instanceId");
-    d.Owner = textoSimples(*inst, "owner");
-    d.ProfileName = textoSimples(*inst, "profileName");
-    d.ProfilePictureUrl = textoSimples(*inst, "profilePictureUrl");
-    d.ProfileStatus = textoSimples(*inst, "profileStatus");
-    d.Status = textoSimples(*inst, "status");
-    d.ServerUrl = textoSimples(*inst, "serverUrl");
-    d.ApiKey = textoSimples(*inst, "apikey");
+    TInstanceDetail d = lerCamposDetalhe(*inst, &CampoDetalhe::geracao1);
     if (const Json* integracao = objetoMembro(*inst, "integration"))
         d.WebhookWaBusiness = textoSimples(*integracao, "webhook_wa_business");
     return d;
+}
+
+std::optional<TInstanceDetail> lerDadosInstanciaDaLista(const Json& resposta, const QString& nome) {
+    for (const Json& linha : lj::lista(resposta))
+        if (linha.is_object() && textoSimples(linha, "name") == nome)
+            return lerCamposDetalhe(linha, &CampoDetalhe::geracao2);
+    return std::nullopt;
 }
 
 TInstanceStatus lerStatusInstancia(const Json& resposta) {

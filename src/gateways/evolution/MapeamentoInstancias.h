@@ -15,6 +15,10 @@ TInstances lerInstancias(const Json& resposta);
 // Throws Erro when the answer is not an object.
 std::optional<TInstanceDetail> lerDadosInstancia(const Json& resposta);
 
+// The same query as generation 2 answers it, an array of flat rows: the row whose "name" is `nome`, read into
+// the same fields; nothing when no row has that name. Throws Erro when the answer is not an array.
+std::optional<TInstanceDetail> lerDadosInstanciaDaLista(const Json& resposta, const QString& nome);
+
 // {"instance":{"instanceName":…,"state":…}}; every member required.
 TInstanceStatus lerStatusInstancia(const Json& resposta);
 

@@ -11,6 +11,11 @@ std::optional<Json> lerJson(const QByteArray& corpo) {
     return valor;
 }
 
+bool corpoRelataErro(const Json& resposta) {
+    const Json* erro = resposta.is_object() ? leitura_json::membroOpcional(resposta, "error") : nullptr;
+    return erro && erro->is_boolean() && erro->get<bool>();
+}
+
 QString idDaMensagem(const std::optional<Json>& resposta) {
     if (!resposta)
         return {};

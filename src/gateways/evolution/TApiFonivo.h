@@ -76,14 +76,15 @@ public:
     // Sending. Each returns the id the server gave the message, or empty when the answer carries none or the
     // operation does not exist for the configured generation (then nothing is sent).
     QString EnviarMensagemDeTexto(const QString& NumeroTelefone, const QString& Mensagem) const;
-    // The number goes as given; `Mensagem` is not sent (the text travels as `MediaCaption`). A missing file
-    // is sent as empty content.
+    // The number goes as given; `Mensagem` is not sent (the text travels as `MediaCaption`). A path that is not a
+    // readable file throws Erro "Arquivo não encontrado: <path>" before any request; a file that changes while
+    // it is sent fails the request (ErroHttp) before the server has all of it.
     QString EnviarMensagemDeMidia(const QString& NumeroTelefone, const QString& Mensagem, const QString& MediaCaption,
                                   const QString& caminho_arquivo) const;
     // `base64` must be bare base64 text: a data-URI prefix is not removed, only its punctuation.
     QString EnviarMensagemDeBase64(const QString& NumeroTelefone, const QString& MediaCaption, const QString& base64,
                                    const QString& tipoArquivo, const QString& nomeArquivo) const;
-    // Generation 2 only.
+    // Generation 2 only; the file as for EnviarMensagemDeMidia.
     QString EnviarAudioGravado(const QString& NumeroTelefone, const QString& caminho_arquivo,
                                int duracaoGravacao) const;
 

@@ -10,10 +10,12 @@ namespace {
 
 namespace lj = leitura_json;
 
-// True only for status 200; any other answer and any failure is false.
+// True only for status 200 with a body that reports no error; any other answer and any failure is false.
 bool status200(const ChamadaEvolution& chamada, const RequisicaoHttp& requisicao) {
     try {
-        return chamada.executar(requisicao).status == 200;
+        const RespostaHttp resposta = chamada.executar(requisicao);
+        const std::optional<Json> j = lerJson(resposta.corpo);
+        return resposta.status == 200 && !(j && corpoRelataErro(*j));
     } catch (const std::exception&) {
         return false;
     }
@@ -30,9 +32,10 @@ TInstanceStatus TApiFonivo::StatusInstancia() {
         if (resposta.sucesso()) {
             status = mapeamento_instancias::lerStatusInstancia(lerJson(resposta.corpo).value_or(Json()));
         } else {
-            // The status line alone, in the HTTP layer's form: the body does not belong in a state text.
-            const QString linha = erroDeStatus({resposta.status, resposta.textoStatus, {}, {}}).mensagem();
-            status = {NomeInstancia(), QStringLiteral("Erro HTTP %1: %2").arg(resposta.status).arg(linha)};
+            // The status line as the server sent it: the body does not belong in a state text.
+            status = {
+                NomeInstancia(),
+                QStringLiteral("Erro HTTP %1: %2").arg(resposta.status).arg(QString::fromUtf8(resposta.linhaStatus))};
         }
     } catch (const std::exception& e) {
         status = {NomeInstancia(), QStringLiteral("Erro: ") + mensagemDe(e)};

@@ -12,7 +12,7 @@ void TApiFonivo::ObterGrupos() {
     ChamadaEvolution chamada = Chamada();
     // A server with many groups takes long to list them: this query keeps limits of its own.
     chamada.opcoes().timeoutConexaoMs = 3000000;
-    chamada.opcoes().timeoutTotalMs = 120000000;
+    chamada.opcoes().semProgressoSegundos = 120000; // a read may wait 120000000 ms for data
     chamada.opcoes() = FTarefas.canceladas(chamada.opcoes());
     FTarefas.iniciar([this, chamada] {
         const QString url =
@@ -68,11 +68,13 @@ bool TApiFonivo::ManipularEtiquetaDoContato(const QString& NumeroContato, const 
     const Json corpo{{"number", SoNumeros(NumeroContato).toStdString()},
                      {"labelId", LabelID.toStdString()},
                      {"action", acao.toStdString()}};
+    // Generation 1 routes this by PUT (POST gives 404 there).
+    const QByteArray metodo = VersionAPI() == TVersionOption::V1 ? "PUT" : "POST";
     try {
         const ChamadaEvolution chamada = Chamada();
         return chamada
                    .executar(chamada.requisicaoJson(
-                       "POST", chamada.urlDaInstancia(QStringLiteral("/label/handleLabel/")), CorpoJson(corpo)))
+                       metodo, chamada.urlDaInstancia(QStringLiteral("/label/handleLabel/")), CorpoJson(corpo)))
                    .status == 200;
     } catch (const std::exception&) {
         return false;

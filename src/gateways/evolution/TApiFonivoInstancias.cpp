@@ -90,10 +90,23 @@ bool TApiFonivo::AlterarPropriedadesInstancia(bool rejeitarLigacao, bool ignorar
                                               bool lerMensagens, bool lerStatus, const QString& mensagemRejeitaLigacao,
                                               QString& ErrorMsg) const {
     ErrorMsg.clear();
-    const Json corpo{{"reject_call", booleano(rejeitarLigacao)},     {"groups_ignore", booleano(ignorarGrupos)},
-                     {"always_online", booleano(sempreOnline)},      {"read_messages", booleano(lerMensagens)},
-                     {"read_status", booleano(lerStatus)},           {"sync_full_history", booleano(false)},
-                     {"msg_call", textoJson(mensagemRejeitaLigacao)}};
+    // Generation 2 validates the camelCase names and requires all six flags (the snake_case ones are refused);
+    // 1.8.x takes the snake_case names and requires "wavoipToken" besides.
+    const bool camelCase = VersionAPI() == TVersionOption::V2;
+    const struct {
+        const char* nome;
+        const char* nomeCamelCase;
+        bool valor;
+    } sinalizadores[] = {
+        {"reject_call", "rejectCall", rejeitarLigacao},  {"groups_ignore", "groupsIgnore", ignorarGrupos},
+        {"always_online", "alwaysOnline", sempreOnline}, {"read_messages", "readMessages", lerMensagens},
+        {"read_status", "readStatus", lerStatus},        {"sync_full_history", "syncFullHistory", false}};
+    Json corpo = Json::object();
+    for (const auto& s : sinalizadores)
+        corpo[camelCase ? s.nomeCamelCase : s.nome] = booleano(s.valor);
+    corpo[camelCase ? "msgCall" : "msg_call"] = textoJson(mensagemRejeitaLigacao);
+    if (VersionAPI() == TVersionOption::V1)
+        corpo["wavoipToken"] = "";
     try {
         const ChamadaEvolution chamada = Chamada(ChaveEvolution::Global);
         const RespostaHttp resposta = chamada.executarComSucesso(
@@ -104,6 +117,10 @@ bool TApiFonivo::AlterarPropriedadesInstancia(bool rejeitarLigacao, bool ignorar
             return false;
         }
         lj::objeto(*j);
+        if (corpoRelataErro(*j)) {
+            ErrorMsg = mensagemDoCorpo(resposta.corpo);
+            return false;
+        }
         return true;
     } catch (const std::exception& e) {
         ErrorMsg = erroDeGestao(e);
@@ -126,7 +143,14 @@ void TApiFonivo::obterDadosInstancia() {
     const std::optional<Json> j = lerJson(chamada.executarComSucesso(chamada.requisicao("GET", url)).corpo);
     if (!j)
         return;
-    if (const std::optional<TInstanceDetail> detalhe = mapeamento_instancias::lerDadosInstancia(*j))
+    // Generation 2 lists the matching rows. Without the instance's row the answer is read as documented,
+    // where an array is the type error.
+    std::optional<TInstanceDetail> detalhe;
+    if (VersionAPI() == TVersionOption::V2 && j->is_array())
+        detalhe = mapeamento_instancias::lerDadosInstanciaDaLista(*j, NomeInstancia());
+    if (!detalhe)
+        detalhe = mapeamento_instancias::lerDadosInstancia(*j);
+    if (detalhe)
         DoObterInstancias(TInstances{*detalhe});
 }
 

@@ -6,9 +6,10 @@ namespace talvora {
 namespace {
 
 // One button: "type" and "displayText", then the member its kind calls for (none for an unknown kind).
-Json botao(const TButtonTipo& b) {
-    Json j{{"type", textoJson(b.Tipo)}, {"displayText", textoJson(b.Texto)}};
+// Generation 2 accepts the kind only in lower case.
+Json botao(const TButtonTipo& b, bool tipoEmMinusculas) {
     const QString tipo = b.Tipo.toLower();
+    Json j{{"type", textoJson(tipoEmMinusculas ? tipo : b.Tipo)}, {"displayText", textoJson(b.Texto)}};
     if (tipo == QLatin1String("reply"))
         j["id"] = textoJson(b.Id);
     else if (tipo == QLatin1String("copy"))
@@ -71,18 +72,40 @@ QString TApiFonivo::EnviarContato(const QString& NumeroTelefone, Json Contatos) 
 void TApiFonivo::EnviarBotao(const QString& NumeroDestinatario, const QString& TituloBotao,
                              const QString& DescricaoBotao, const QString& thumburl, const QString& RodapeBotao,
                              const QList<TButtonTipo>& Botoes) const {
-    Json botoes = Json::array();
-    for (const TButtonTipo& b : Botoes)
-        botoes.push_back(botao(b));
-    const Json corpo{{"number", textoJson(FormatPhoneNumber(NumeroDestinatario))},
-                     {"title", textoJson(TituloBotao)},
-                     {"description", textoJson(DescricaoBotao)},
-                     {"thumbnailUrl", textoJson(thumburl)},
-                     {"footer", textoJson(RodapeBotao)},
-                     {"buttons", std::move(botoes)},
-                     {"options", opcoesEnvio(false)}};
+    const std::string numero = textoJson(FormatPhoneNumber(NumeroDestinatario));
+    Json corpo;
+    if (VersionAPI() == TVersionOption::V1) {
+        // 1.8.x refuses the flat body: it takes a "buttonMessage" whose buttons are replies (text and id), with
+        // the picture as its media.
+        Json botoes = Json::array();
+        for (const TButtonTipo& b : Botoes)
+            botoes.push_back({{"buttonText", textoJson(b.Texto)}, {"buttonId", textoJson(b.Id)}});
+        Json mensagem{{"title", textoJson(TituloBotao)},
+                      {"description", textoJson(DescricaoBotao)},
+                      {"footerText", textoJson(RodapeBotao)},
+                      {"buttons", std::move(botoes)}};
+        if (!thumburl.isEmpty())
+            mensagem["mediaMessage"] = {{"mediatype", "image"}, {"media", textoJson(thumburl)}};
+        corpo = {{"number", numero}, {"options", opcoesEnvio(false)}, {"buttonMessage", std::move(mensagem)}};
+    } else {
+        const bool v2 = VersionAPI() == TVersionOption::V2;
+        Json botoes = Json::array();
+        for (const TButtonTipo& b : Botoes)
+            botoes.push_back(botao(b, v2));
+        corpo = {{"number", numero},
+                 {"title", textoJson(TituloBotao)},
+                 {"description", textoJson(DescricaoBotao)},
+                 {"thumbnailUrl", textoJson(thumburl)},
+                 {"footer", textoJson(RodapeBotao)},
+                 {"buttons", std::move(botoes)}};
+        // Generation 2 takes "delay" at the top level only.
+        if (v2)
+            corpo["delay"] = kDelayEnvio;
+        else
+            corpo["options"] = opcoesEnvio(false);
+    }
     const RespostaHttp resposta =
-        Chamada().postarNaInstancia(QStringLiteral("/message/sendButtons/"), CorpoJson(corpo));
+        Chamada().postarNaInstancia(QStringLiteral("/message/sendButtons/"), CorpoJson(std::move(corpo)));
     // The content is not used, but an answer that is JSON must be an object.
     if (const std::optional<Json> j = lerJson(resposta.corpo))
         leitura_json::objeto(*j);
@@ -109,12 +132,21 @@ bool TApiFonivo::EnviarLista(const QString& NumeroTelefone, const QString& Titul
 bool TApiFonivo::SendMessageGhostMentionToGroup(const QString& GroupID, const QString& MessageText,
                                                 QString& ErroMsg) const {
     ErroMsg.clear();
-    Json opcoes = opcoesEnvio();
-    opcoes["mentions"] = {{"everyOne", true}};
-    const Json corpo{{"number", textoJson(GroupID)},
-                     {"options", std::move(opcoes)},
-                     {"textMessage", {{"text", textoJson(MessageText)}}}};
-    Chamada().postarNaInstancia(QStringLiteral("/message/sendText/"), CorpoJson(corpo));
+    Json corpo;
+    if (VersionAPI() == TVersionOption::V2) {
+        // Generation 2 refuses the nested text form: its text body is flat.
+        corpo = {{"number", textoJson(GroupID)},
+                 {"text", textoJson(MessageText)},
+                 {"delay", kDelayEnvio},
+                 {"mentionsEveryOne", true}};
+    } else {
+        Json opcoes = opcoesEnvio();
+        opcoes["mentions"] = {{"everyOne", true}};
+        corpo = {{"number", textoJson(GroupID)},
+                 {"options", std::move(opcoes)},
+                 {"textMessage", {{"text", textoJson(MessageText)}}}};
+    }
+    Chamada().postarNaInstancia(QStringLiteral("/message/sendText/"), CorpoJson(std::move(corpo)));
     return true;
 }
 

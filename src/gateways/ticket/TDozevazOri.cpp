@@ -52,7 +52,8 @@ QString TDozevazOri::SendMessage(const QString& Number, const QString& Body, con
     RequisicaoHttp requisicao;
     requisicao.definirCorpo(QByteArray::fromStdString(json.dump()));
     const QString codigo = postar(std::move(requisicao));
-    if (codigo.isEmpty())
+    // Not delivered: a request that did not complete, or an error status (its line and the server's words).
+    if (falha_)
         avisos_.mostrar(QStringLiteral("Erro ao enviar mensagem: ") + falha_->mensagem(), Avisos::Icone::Erro);
     return codigo;
 }

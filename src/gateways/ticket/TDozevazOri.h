@@ -14,11 +14,13 @@ class TDozevazOri {
 public:
     TDozevazOri(QString Token, QString Endpoint, Avisos& avisos, OpcoesHttp opcoes = {});
 
-    // A failed request shows "Erro ao enviar mensagem: ..." and returns empty text.
+    // A request that did not complete shows "Erro ao enviar mensagem: ..." and returns empty text; an answer
+    // outside 2xx shows the same message and returns its status.
     QString SendMessage(const QString& Number, const QString& Body, const QString& UserId, const QString& QueueId,
                         bool SendSignature, bool CloseTicket);
     // A failed request returns empty text without a message; a file that cannot be opened throws Erro and
-    // nothing is sent.
+    // nothing is sent. The file goes with the size it had when opened; one that changes meanwhile fails the
+    // request before the server has all of it.
     QString SendMessageWithAttachment(const QString& Number, const QString& Body, const QString& UserId,
                                       const QString& QueueId, const QString& FilePath, bool SendSignature,
                                       bool CloseTicket);

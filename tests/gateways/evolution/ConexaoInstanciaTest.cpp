@@ -28,7 +28,11 @@ TEST(StatusInstancia, FailuresBecomeTheStateTextAndStillRaiseTheEvent) {
         RespostaFalsa resposta;
         QString estado;
     } casos[] = {
-        {teste::erroEvolution(404, R"(["The \"loja\" instance does not exist"])"), "Erro HTTP 404: HTTP 404 Not Found"},
+        // The status line exactly as the server sent it.
+        {teste::erroEvolution(404, R"(["The \"loja\" instance does not exist"])"),
+         "Erro HTTP 404: HTTP/1.1 404 Not Found"},
+        {{503, "<html>down</html>", "text/html", "Service Unavailable"},
+         "Erro HTTP 503: HTTP/1.1 503 Service Unavailable"},
         {{200, "no json", "text/plain"}, "Erro: Resposta JSON inesperada: esperado um objeto, recebido null"},
         {{200, R"({"instance":{"instanceName":"loja"}})"}, R"(Erro: Valor JSON ausente: "state")"},
         {{200, R"([{"instance":{"instanceName":"loja","state":"open"}}])"},
@@ -81,6 +85,9 @@ TEST_P(GestaoDeInstancia, UsesTheVerbPathAndGlobalKeyWithoutBodyAndIsTrueOnlyFor
     EXPECT_EQ(r.cabecalho("apikey"), "chave-global");
 
     s.enfileirar({201, "{}"});
+    EXPECT_FALSE(GetParam().chamar(api));
+    // A generation-2 restart can fail inside a 200 answer.
+    s.enfileirar({200, R"({"error":true,"message":"Instance restart failed"})"});
     EXPECT_FALSE(GetParam().chamar(api));
     s.enfileirar(teste::erroEvolution(404, R"(["The \"loja\" instance does not exist"])"));
     EXPECT_FALSE(GetParam().chamar(api));

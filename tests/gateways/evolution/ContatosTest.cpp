@@ -177,6 +177,19 @@ TEST(Etiquetas, AddAndRemoveSendDigitsOnlyAndAreTrueOnlyFor200) {
     EXPECT_FALSE(api.AdicionarEtiquetaAoContato("82991234567", "3"));
 }
 
+TEST(Etiquetas, GenerationOneTakesTheSameBodyByPut) {
+    // A 1.8.x server routes handleLabel by PUT only (POST gives 404); generation 2 by POST.
+    for (const auto& [versao, metodo] : {std::pair{TVersionOption::V1, "PUT"}, std::pair{TVersionOption::V2, "POST"},
+                                         std::pair{TVersionOption::Unknown, "POST"}}) {
+        ServidorFalso s;
+        ApiFonivoTeste api(s, versao);
+        s.enfileirar({200, R"({"numberJid":"5582991234567@s.whatsapp.net","labelId":"3","remove":true})"});
+        EXPECT_TRUE(api.RemoverEtiquetaAoContato("+55 (82) 99123-4567", "3"));
+        teste::verificarJson(s, s.ultima(), metodo, "/label/handleLabel/loja",
+                             R"({"number":"5582991234567","labelId":"3","action":"remove"})");
+    }
+}
+
 TEST(ObterMembrosGrupo, AsksForTheGroupAndReadsItsMembers) {
     ServidorFalso s;
     s.enfileirar({200, R"({"participants":[{"id":"5582991234567@s.whatsapp.net","admin":"superadmin"},

@@ -1,5 +1,7 @@
 #include "ApiFonivoTeste.h"
+#include "support/ArquivoMutante.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -100,14 +102,6 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"number":"(82) 9123-4567","mediatype":"document","mimetype":"application/pdf",)"
                   R"("caption":"Sua nota","fileName":"Orçamento nº 5.PDF","media":")" +
                       kPdf.toBase64() + R"("})"},
-        CasoEnvio{"MidiaSemArquivoV2", TVersionOption::V2,
-                  [](const ApiFonivoTeste& api, const Arquivos& a) {
-                      return api.EnviarMensagemDeMidia(QStringLiteral("5582991234567"), {}, {},
-                                                       caminhoDe(a, "sumiu/FOTO.JPG"));
-                  },
-                  "/message/sendMedia/loja",
-                  R"({"number":"5582991234567","mediatype":"image","mimetype":"image/jpeg",)"
-                  R"("caption":"","fileName":"FOTO.JPG","media":""})"},
         CasoEnvio{"Base64V1", TVersionOption::V1,
                   [](const ApiFonivoTeste& api, const Arquivos&) {
                       return api.EnviarMensagemDeBase64(QStringLiteral("99123-4567"), QStringLiteral("Foto"),
@@ -139,11 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "/message/sendWhatsAppAudio/loja",
                   R"({"number":"5582991234567","audio":")" + kAudio.toBase64() + R"("})"},
-        CasoEnvio{"AudioDuracaoNegativaSemArquivoV2", TVersionOption::V2,
+        CasoEnvio{"AudioDuracaoNegativaV2", TVersionOption::V2,
                   [](const ApiFonivoTeste& api, const Arquivos& a) {
-                      return api.EnviarAudioGravado(QStringLiteral("82 99123-4567"), caminhoDe(a, "nada.ogg"), -5);
+                      return api.EnviarAudioGravado(QStringLiteral("82 99123-4567"), caminhoDe(a, "voz.ogg"), -5);
                   },
-                  "/message/sendWhatsAppAudio/loja", R"({"number":"5582991234567","audio":""})"}),
+                  "/message/sendWhatsAppAudio/loja",
+                  R"({"number":"5582991234567","audio":")" + kAudio.toBase64() + R"("})"}),
     [](const ::testing::TestParamInfo<CasoEnvio>& info) { return std::string(info.param.nome); });
 
 TEST_F(Arquivos, AFileLargerThanOneReadBlockIsStreamedAsExactlyItsBase64) {
@@ -173,6 +168,66 @@ TEST_F(Arquivos, AnEmptyFileIsSentAsEmptyMedia) {
     EXPECT_EQ(api.EnviarMensagemDeMidia(QStringLiteral("1"), {}, {}, caminho(QStringLiteral("vazio.txt"))),
               QStringLiteral("ID"));
     EXPECT_TRUE(s.ultima().corpo.endsWith(R"("fileName":"vazio.txt","caption":"","media":""}})"));
+}
+
+// Nothing goes in place of a file that is not there to be read: the send fails naming the path, before any
+// request, so the server cannot accept an empty document that would count as delivered.
+TEST_F(Arquivos, APathThatIsNotAReadableFileIsRefusedBeforeAnyRequest) {
+    QDir().mkpath(caminho(QStringLiteral("pasta.pdf")));
+    QStringList caminhos{caminho(QStringLiteral("sumiu/FOTO.JPG")), caminho(QStringLiteral("pasta.pdf")), QString()};
+    gravar(QStringLiteral("trancado.pdf"), kPdf);
+    QFile trancado(caminho(QStringLiteral("trancado.pdf")));
+    trancado.setPermissions(QFileDevice::Permissions());
+    if (!trancado.open(QIODevice::ReadOnly)) // an administrator reads it all the same
+        caminhos << trancado.fileName();
+    ServidorFalso s;
+    const struct {
+        TVersionOption versao;
+        std::function<QString(const ApiFonivoTeste&, const QString&)> enviar;
+    } envios[] = {
+        {TVersionOption::V1, [](auto& api, auto& c) { return api.EnviarMensagemDeMidia("55829912", {}, "Nota", c); }},
+        {TVersionOption::V2, [](auto& api, auto& c) { return api.EnviarMensagemDeMidia("55829912", {}, "Nota", c); }},
+        {TVersionOption::V2, [](auto& api, auto& c) { return api.EnviarAudioGravado("5582991234567", c, 3); }},
+    };
+    for (const auto& [versao, enviar] : envios) {
+        const ApiFonivoTeste api(s, versao);
+        for (const QString& c : caminhos) {
+            {
+                try {
+                    enviar(api, c);
+                    ADD_FAILURE() << "no error for " << c.toStdString();
+                } catch (const ErroHttp& e) {
+                    ADD_FAILURE() << "a request was made for " << c.toStdString() << ": " << e.what();
+                } catch (const Erro& e) {
+                    EXPECT_EQ(e.mensagem(), QString::fromUtf8("Arquivo não encontrado: ") + c);
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(s.recebidas().isEmpty());
+}
+
+// A file the ERP is still writing, or changes, while it is sent: the send fails with that reason, and the
+// server never gets a body of the declared length, so neither a half file nor cut JSON can pass for a message.
+TEST(ArquivoMudando, FailsTheSendBeforeTheServerHasAllOfIt) {
+    for (const teste::Mudanca m : {teste::Mudanca::Cresce, teste::Mudanca::Encolhe, teste::Mudanca::Reescrito}) {
+        QTemporaryDir pasta;
+        const QString video = teste::gravarArquivoGrande(pasta, QStringLiteral("video.mp4"));
+        ServidorFalso s;
+        s.enfileirar(teste::envioAceito("ID"));
+        teste::mudarDuranteOEnvio(s, video, m);
+        const ApiFonivoTeste api(s, TVersionOption::V2);
+        try {
+            api.EnviarMensagemDeMidia(QStringLiteral("5582991234567"), {}, QStringLiteral("Vídeo"), video);
+            ADD_FAILURE() << teste::nomeMudanca(m) << ": no error";
+        } catch (const ErroHttp& e) {
+            EXPECT_EQ(e.mensagem(), QStringLiteral("O arquivo %1 mudou durante o envio").arg(video))
+                << teste::nomeMudanca(m);
+        }
+        ASSERT_TRUE(s.aguardar(1));
+        const auto r = s.ultima();
+        EXPECT_LT(r.corpo.size(), r.cabecalho("Content-Length").toLongLong()) << teste::nomeMudanca(m);
+    }
 }
 
 TEST_F(Arquivos, NothingIsSentWhereTheGenerationHasNoSuchOperation) {

@@ -122,27 +122,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CasoRecusa>& info) { return std::string(info.param.nome); });
 
 // A send that never got an answer fails as a transport error, never as an empty success.
-void esperarFalhaDeTransporte(const ApiFonivoTeste& api) {
+void esperarFalhaDeTransporte(const ApiFonivoTeste& api, bool tempoEsgotado = false) {
     try {
         api.EnviarMensagemDeTexto(kNumero, QStringLiteral("oi"));
         ADD_FAILURE() << "no error raised";
     } catch (const ErroHttp& e) {
         EXPECT_TRUE(e.transporte()) << e.what();
+        EXPECT_EQ(e.tempoEsgotado(), tempoEsgotado) << e.what();
         EXPECT_FALSE(e.mensagem().isEmpty());
         EXPECT_FALSE(e.mensagem().contains(QStringLiteral("chave-da-instancia")));
     }
 }
 
-TEST(FalhaDeTransporte, ASlowServerIsGivenUpAfterTheConfiguredTimeLimit) {
+TEST(FalhaDeTransporte, ASilentServerIsGivenUpAsATimeOutOnceNothingMovesForTheConfiguredTime) {
     ServidorFalso s;
-    RespostaFalsa lenta = teste::envioAceito("tarde");
-    lenta.atrasoMs = 1000;
-    s.enfileirar(lenta);
+    RespostaFalsa muda = teste::envioAceito("tarde");
+    muda.atrasoMs = 60000;
+    s.enfileirar(muda);
     ApiFonivoTeste api(s, TVersionOption::V2);
     OpcoesHttp opcoes;
-    opcoes.timeoutTotalMs = 200;
+    opcoes.semProgressoSegundos = 1;
     api.setOpcoes(opcoes);
-    esperarFalhaDeTransporte(api);
+    esperarFalhaDeTransporte(api, true);
 }
 
 TEST(FalhaDeTransporte, ARefusedConnectionIsRaised) {

@@ -136,17 +136,29 @@ TEST(CriarInstancia, WithoutAnInstanceNameSendsNothing) {
     EXPECT_TRUE(s.recebidas().isEmpty());
 }
 
-TEST(AlterarPropriedadesInstancia, PostsTheSettingsWithTheGlobalKey) {
-    ServidorFalso s;
-    s.enfileirar({201, R"({"settings":{"instanceName":"loja","settings":{"reject_call":true}}})"});
-    ApiFonivoTeste api(s, TVersionOption::V2);
-    QString erro = "antigo";
-    EXPECT_TRUE(api.AlterarPropriedadesInstancia(true, false, true, false, true, "Só mensagens, por favor", erro));
-    EXPECT_EQ(erro, "");
-    teste::verificarPostJson(
-        s, s.ultima(), "/settings/set/loja",
-        R"({"reject_call":true,"groups_ignore":false,"always_online":true,"read_messages":false,"read_status":true,"sync_full_history":false,"msg_call":"Só mensagens, por favor"})",
-        "chave-global");
+TEST(AlterarPropriedadesInstancia, PostsTheSettingsThatTheGenerationValidatesWithTheGlobalKey) {
+    const struct {
+        TVersionOption versao;
+        QByteArray corpo;
+    } casos[] = {
+        // Generation 2 refuses the snake_case names and requires all six flags.
+        {TVersionOption::V2,
+         R"({"rejectCall":true,"groupsIgnore":false,"alwaysOnline":true,"readMessages":false,"readStatus":true,"syncFullHistory":false,"msgCall":"Só mensagens, por favor"})"},
+        // 1.8.x requires "wavoipToken" besides.
+        {TVersionOption::V1,
+         R"({"reject_call":true,"groups_ignore":false,"always_online":true,"read_messages":false,"read_status":true,"sync_full_history":false,"msg_call":"Só mensagens, por favor","wavoipToken":""})"},
+        {TVersionOption::Unknown,
+         R"({"reject_call":true,"groups_ignore":false,"always_online":true,"read_messages":false,"read_status":true,"sync_full_history":false,"msg_call":"Só mensagens, por favor"})"},
+    };
+    for (const auto& c : casos) {
+        ServidorFalso s;
+        s.enfileirar({201, R"({"settings":{"instanceName":"loja","settings":{"rejectCall":true}}})"});
+        ApiFonivoTeste api(s, c.versao);
+        QString erro = "antigo";
+        EXPECT_TRUE(api.AlterarPropriedadesInstancia(true, false, true, false, true, "Só mensagens, por favor", erro));
+        EXPECT_EQ(erro, "");
+        teste::verificarPostJson(s, s.ultima(), "/settings/set/loja", c.corpo, "chave-global");
+    }
 }
 
 TEST(AlterarPropriedadesInstancia, FailuresGiveFalseAndTheirText) {
@@ -158,6 +170,8 @@ TEST(AlterarPropriedadesInstancia, FailuresGiveFalseAndTheirText) {
         {teste::erroEvolution(404, R"(["The \"loja\" instance does not exist"])"),
          R"(The "loja" instance does not exist)"},
         {{201, "[]"}, "Erro ao criar a instância: Resposta JSON inesperada: esperado um objeto, recebido array"},
+        // A success status whose body reports a failure is no success.
+        {{200, R"({"error":true,"message":"Instance not found"})"}, R"({"error":true,"message":"Instance not found"})"},
     };
     for (const auto& c : casos) {
         ServidorFalso s;
@@ -238,6 +252,45 @@ TEST(ObterDadosInstancia, AsksForTheInstanceByNameAndRaisesOneDetail) {
     EXPECT_EQ(eventos.listas[0][0].InstanceName, "loja & cia");
     EXPECT_EQ(eventos.listas[0][0].WebhookWaBusiness, "https://evo/wa");
     EXPECT_EQ(eventos.listas[0][0].ProfilePictureUrl, "");
+}
+
+TEST(ObterDadosInstancia, GenerationTwoTakesTheRowOfTheInstanceFromTheArray) {
+    // The flat rows a 2.3.x server lists; the instance's row need not be the first.
+    const QByteArray linhas =
+        R"([{"id":"c3","name":"loja","connectionStatus":"close","ownerJid":null,"token":"T0"},
+        {"id":"a1b2","name":"loja & cia","connectionStatus":"open","ownerJid":"5582991234567@s.whatsapp.net",
+        "profileName":"Loja Centro","profilePicUrl":"https://pps.whatsapp.net/v/x.jpg","integration":"WHATSAPP-BAILEYS",
+        "number":"5582991234567","businessId":null,"token":"TOKEN-2","clientName":"evolution_exchange",
+        "Setting":{"rejectCall":false,"groupsIgnore":true},"_count":{"Message":120,"Contact":35,"Chat":0}}])";
+    ServidorFalso s;
+    s.enfileirar({200, linhas});
+    ApiFonivoTeste api(s, TVersionOption::V2);
+    api.setNomeInstancia("loja & cia");
+    EventosInstancias eventos(api);
+    api.obterDadosInstancia();
+    teste::verificarGet(s, s.ultima(), "/instance/fetchInstances?instanceName=loja%20%26%20cia", "chave-global");
+    TInstanceDetail esperado;
+    esperado.InstanceName = "loja & cia";
+    esperado.InstanceId = "a1b2";
+    esperado.Owner = "5582991234567@s.whatsapp.net";
+    esperado.ProfileName = "Loja Centro";
+    esperado.ProfilePictureUrl = "https://pps.whatsapp.net/v/x.jpg";
+    esperado.Status = "open";
+    esperado.ApiKey = "TOKEN-2";
+    EXPECT_EQ(eventos.listas, QList<TInstances>{TInstances{esperado}});
+
+    // No row of that name: the documented failure of an array answer, and no event.
+    for (const QByteArray& resposta : {QByteArray("[]"), linhas}) {
+        s.enfileirar({200, resposta});
+        api.setNomeInstancia("filial");
+        try {
+            api.obterDadosInstancia();
+            ADD_FAILURE() << "no error for " << resposta.constData();
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.mensagem(), "Resposta JSON inesperada: esperado um objeto, recebido array");
+        }
+    }
+    EXPECT_EQ(eventos.listas.size(), 1);
 }
 
 TEST(ObterDadosInstancia, NoInstanceOrNoJsonRaisesNothingAndAnArrayFails) {

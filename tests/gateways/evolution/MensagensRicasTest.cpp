@@ -58,6 +58,9 @@ const QByteArray kFantasma =
 void lista(ApiFonivoTeste& api) {
     api.EnviarLista("991234567", "Cardápio", "Escolha", "Ver opções", "Loja", secoes());
 }
+void botoes(ApiFonivoTeste& api) {
+    api.EnviarBotao("82991234567", "Título", "Descrição", "https://t/x.png", "Rodapé", kBotoes);
+}
 void fantasma(ApiFonivoTeste& api) {
     QString erro;
     api.SendMessageGhostMentionToGroup("120363025@g.us", "Promoção hoje!", erro);
@@ -83,17 +86,21 @@ INSTANTIATE_TEST_SUITE_P(
             "ContatoV2", TVersionOption::V2, [](auto& api) { api.EnviarContato("82991234567", contatos()); },
             "/message/sendContact/loja",
             R"({"number":"5582991234567","contact":[{"fullName":"Ana Sá","wuid":"5582991234567","phoneNumber":"+55 82 99123-4567"}]})"},
+        // Generation 2 accepts the kinds in lower case only and "delay" at the top level.
         CasoCorpo{
-            "BotoesDeCadaTipo", TVersionOption::V2,
-            [](auto& api) {
-                api.EnviarBotao("82991234567", "Título", "Descrição", "https://t/x.png", "Rodapé", kBotoes);
-            },
-            "/message/sendButtons/loja",
+            "BotoesDeCadaTipoV2", TVersionOption::V2, botoes, "/message/sendButtons/loja",
+            R"({"number":"5582991234567","title":"Título","description":"Descrição","thumbnailUrl":"https://t/x.png","footer":"Rodapé","buttons":[{"type":"reply","displayText":"Sim","id":"S1"},{"type":"copy","displayText":"Copiar","copyCode":"PIX123"},{"type":"url","displayText":"Site","url":"https://loja"},{"type":"call","displayText":"Ligar","phoneNumber":"5582991234567"},{"type":"link","displayText":"Outro"}],"delay":1200})"},
+        CasoCorpo{
+            "BotoesDeCadaTipoDesconhecida", TVersionOption::Unknown, botoes, "/message/sendButtons/loja",
             R"({"number":"5582991234567","title":"Título","description":"Descrição","thumbnailUrl":"https://t/x.png","footer":"Rodapé","buttons":[{"type":"reply","displayText":"Sim","id":"S1"},{"type":"COPY","displayText":"Copiar","copyCode":"PIX123"},{"type":"URL","displayText":"Site","url":"https://loja"},{"type":"call","displayText":"Ligar","phoneNumber":"5582991234567"},{"type":"link","displayText":"Outro"}],"options":{"delay":1200}})"},
+        // Generation 1 requires a "buttonMessage" of reply buttons, the picture as its media.
         CasoCorpo{
-            "SemBotoesV1", TVersionOption::V1, [](auto& api) { api.EnviarBotao("82991234567", "", "", "", "", {}); },
-            "/message/sendButtons/loja",
-            R"({"number":"5582991234567","title":"","description":"","thumbnailUrl":"","footer":"","buttons":[],"options":{"delay":1200}})"},
+            "BotoesV1", TVersionOption::V1, botoes, "/message/sendButtons/loja",
+            R"({"number":"5582991234567","options":{"delay":1200},"buttonMessage":{"title":"Título","description":"Descrição","footerText":"Rodapé","buttons":[{"buttonText":"Sim","buttonId":"S1"},{"buttonText":"Copiar","buttonId":""},{"buttonText":"Site","buttonId":""},{"buttonText":"Ligar","buttonId":""},{"buttonText":"Outro","buttonId":"i"}],"mediaMessage":{"mediatype":"image","media":"https://t/x.png"}}})"},
+        CasoCorpo{
+            "SemBotoesNemImagemV1", TVersionOption::V1,
+            [](auto& api) { api.EnviarBotao("82991234567", "", "", "", "", {}); }, "/message/sendButtons/loja",
+            R"({"number":"5582991234567","options":{"delay":1200},"buttonMessage":{"title":"","description":"","footerText":"","buttons":[]}})"},
         CasoCorpo{"ListaV1", TVersionOption::V1, lista, "/message/sendList/loja",
                   R"({"number":"558291234567","options":{"delay":1200,"presence":"composing"},"listMessage":{)" +
                       kLista + "}}"},
@@ -102,7 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCorpo{"ListaDesconhecida", TVersionOption::Unknown, lista, "/message/sendList/loja",
                   R"({"number":"558291234567",)" + kLista + "}"},
         CasoCorpo{"MencaoFantasmaV1", TVersionOption::V1, fantasma, "/message/sendText/loja", kFantasma},
-        CasoCorpo{"MencaoFantasmaV2", TVersionOption::V2, fantasma, "/message/sendText/loja", kFantasma},
+        CasoCorpo{"MencaoFantasmaDesconhecida", TVersionOption::Unknown, fantasma, "/message/sendText/loja", kFantasma},
+        // Generation 2 refuses the nested form ("instance requires property \"text\"").
+        CasoCorpo{"MencaoFantasmaV2", TVersionOption::V2, fantasma, "/message/sendText/loja",
+                  R"({"number":"120363025@g.us","text":"Promoção hoje!","delay":1200,"mentionsEveryOne":true})"},
         CasoCorpo{"LigacaoV2", TVersionOption::V2, [](auto& api) { api.FazerLigacao("82 99123-4567", 30); },
                   "/call/offer/loja", R"({"number":"5582991234567","callDuration":30})"},
         CasoCorpo{

@@ -38,13 +38,19 @@ inline void verificarGet(const ServidorFalso& s, const RequisicaoRecebida& r, co
     EXPECT_EQ(r.cabecalhos, cabecalhosSemCorpo(s, chave));
 }
 
-// `r` is a POST of exactly `corpo` to `alvo` as JSON, with `chave` as `apikey`.
-inline void verificarPostJson(const ServidorFalso& s, const RequisicaoRecebida& r, const QByteArray& alvo,
-                              const QByteArray& corpo, const QByteArray& chave = "chave-da-instancia") {
-    EXPECT_EQ(r.metodo, "POST");
+// `r` is a `metodo` request of exactly `corpo` to `alvo` as JSON, with `chave` as `apikey`.
+inline void verificarJson(const ServidorFalso& s, const RequisicaoRecebida& r, const QByteArray& metodo,
+                          const QByteArray& alvo, const QByteArray& corpo,
+                          const QByteArray& chave = "chave-da-instancia") {
+    EXPECT_EQ(r.metodo, metodo);
     EXPECT_EQ(r.alvo, alvo);
     EXPECT_EQ(r.corpo, corpo);
     EXPECT_EQ(r.cabecalhos, cabecalhosJson(s, corpo.size(), chave));
+}
+
+inline void verificarPostJson(const ServidorFalso& s, const RequisicaoRecebida& r, const QByteArray& alvo,
+                              const QByteArray& corpo, const QByteArray& chave = "chave-da-instancia") {
+    verificarJson(s, r, "POST", alvo, corpo, chave);
 }
 
 inline bool naThreadPrincipal() {

@@ -1,5 +1,6 @@
 #include "gateways/ticket/TDozevazOri.h"
 #include "support/Apoio.h"
+#include "support/ArquivoMutante.h"
 #include "support/ServidorFalso.h"
 
 #include <QTemporaryDir>
@@ -131,7 +132,7 @@ TEST_F(TDozevazOriTest, FileContentTypeFollowsTheExtensionInAnyCase) {
     }
 }
 
-TEST_F(TDozevazOriTest, AnyAnsweredStatusComesBackAsItsCodeWithoutABox) {
+TEST_F(TDozevazOriTest, AnyAnsweredStatusComesBackAsItsCodeAndAFailedTextShowsWhy) {
     const QString caminho = arquivo(QStringLiteral("a.png"), "png");
     for (int status : {201, 500}) {
         servidor.enfileirar({status, R"({"error":"ERR_NO_CONNECTION"})"});
@@ -151,7 +152,9 @@ TEST_F(TDozevazOriTest, AnyAnsweredStatusComesBackAsItsCodeWithoutABox) {
             }
         }
     }
-    EXPECT_TRUE(avisos.textos.isEmpty());
+    // The text that was refused says so, as any failed text does; the file fails silently.
+    EXPECT_EQ(avisos.textos, QStringList{QStringLiteral(R"(Erro ao enviar mensagem: HTTP 500 Internal Server Error: )"
+                                                        R"({"error":"ERR_NO_CONNECTION"})")});
 }
 
 TEST_F(TDozevazOriTest, RequestThatDoesNotCompleteShowsABoxOnlyForText) {
@@ -178,12 +181,30 @@ TEST_F(TDozevazOriTest, RequestThatDoesNotCompleteShowsABoxOnlyForText) {
 }
 
 TEST_F(TDozevazOriTest, SilentServerEndsInTheTimeOutInsteadOfBlockingForever) {
-    servidor.enfileirar({200, "{}", "application/json", {}, 1200, false});
+    servidor.enfileirar({200, "{}", "application/json", {}, 60000, false});
     OpcoesHttp opcoes;
-    opcoes.timeoutTotalMs = 300;
+    opcoes.semProgressoSegundos = 1;
     TDozevazOri c(QStringLiteral("tok"), endpoint(), avisos, opcoes);
     EXPECT_EQ(c.SendMessage(QStringLiteral("55"), QStringLiteral("b"), {}, {}, false, true), QString());
     EXPECT_EQ(avisos.textos.size(), 1);
+    ASSERT_TRUE(c.ultimaFalha().has_value());
+    EXPECT_TRUE(c.ultimaFalha()->tempoEsgotado());
+}
+
+// The form declares the file's length as it was opened: a file that changes meanwhile fails the send
+// (silently, as any failed file) before the server has all of it.
+TEST_F(TDozevazOriTest, AFileThatChangesWhileItIsSentFailsBeforeTheServerHasAllOfIt) {
+    const QString video = teste::gravarArquivoGrande(pasta, QStringLiteral("video.mp4"));
+    teste::mudarDuranteOEnvio(servidor, video, teste::Mudanca::Cresce);
+    TDozevazOri c = cliente();
+    EXPECT_EQ(c.SendMessageWithAttachment(QStringLiteral("55"), QStringLiteral("b"), {}, {}, video, true, true),
+              QString());
+    ASSERT_TRUE(c.ultimaFalha().has_value());
+    EXPECT_EQ(c.ultimaFalha()->mensagem(), QStringLiteral("O arquivo %1 mudou durante o envio").arg(video));
+    EXPECT_TRUE(avisos.textos.isEmpty());
+    ASSERT_TRUE(servidor.aguardar(1));
+    const auto r = servidor.ultima();
+    EXPECT_LT(r.corpo.size(), r.cabecalho("Content-Length").toLongLong());
 }
 
 TEST_F(TDozevazOriTest, UnopenableFilePropagatesAndNothingIsSent) {
