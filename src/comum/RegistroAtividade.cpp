@@ -14,9 +14,11 @@ QString comRepeticoes(const QString& linha, int vezes) {
 
 } // namespace
 
-RegistroAtividade::RegistroAtividade(QObject* parent, int janelaRepeticaoMs)
-    : QObject(parent), janelaMs_(janelaRepeticaoMs) {
+RegistroAtividade::RegistroAtividade(QObject* parent, int janelaRepeticaoMs, std::function<qint64()> milissegundos)
+    : QObject(parent), milissegundos_(std::move(milissegundos)), janelaMs_(janelaRepeticaoMs) {
     desde_.start();
+    if (!milissegundos_)
+        milissegundos_ = [this] { return desde_.elapsed(); };
     descarga_.setInterval(janelaMs_);
     connect(&descarga_, &QTimer::timeout, this, [this] { descarregar(); });
 }
@@ -24,7 +26,7 @@ RegistroAtividade::RegistroAtividade(QObject* parent, int janelaRepeticaoMs)
 void RegistroAtividade::adicionar(const QString& linha) {
     {
         std::lock_guard trava(mutex_);
-        const qint64 agora = desde_.elapsed();
+        const qint64 agora = milissegundos_();
         auto it = recentes_.find(linha);
         if (it != recentes_.end() && agora - it->inicioMs < janelaMs_) {
             ++it->suprimidas;
@@ -46,7 +48,7 @@ void RegistroAtividade::descarregar(bool todas) {
     QStringList linhas;
     {
         std::lock_guard trava(mutex_);
-        const qint64 agora = desde_.elapsed();
+        const qint64 agora = milissegundos_();
         for (auto it = recentes_.begin(); it != recentes_.end();) {
             const bool terminou = todas || agora - it->inicioMs >= janelaMs_;
             if (terminou && it->suprimidas > 0) {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <mutex>
 
 namespace talvora {
@@ -16,7 +17,9 @@ namespace talvora {
 class RegistroAtividade : public QObject {
     Q_OBJECT
 public:
-    explicit RegistroAtividade(QObject* parent = nullptr, int janelaRepeticaoMs = 60000);
+    // `milissegundos` tells the time that windows are measured with (a monotonic clock when empty).
+    explicit RegistroAtividade(QObject* parent = nullptr, int janelaRepeticaoMs = 60000,
+                               std::function<qint64()> milissegundos = {});
 
     void adicionar(const QString& linha);
     // "Erro: " followed by the message: the line most failure handlers add.
@@ -36,6 +39,7 @@ private:
     std::mutex mutex_;
     QHash<QString, Repeticao> recentes_;
     QElapsedTimer desde_;
+    std::function<qint64()> milissegundos_;
     QTimer descarga_;
     int janelaMs_;
 };

@@ -3,6 +3,7 @@
 #include "db/DataHora.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -305,25 +306,37 @@ TEST(EntregaConfiavel, TheDefaultIntervalsDeliverWithARealEventLoop) {
 }
 
 TEST(RegistroAtividade, RepeatedLinesAreToldOnceWithTheirCount) {
-    RegistroAtividade registro(nullptr, 300);
+    qint64 agora = 0;
+    RegistroAtividade registro(nullptr, 60000, [&] { return agora; });
     teste::ColetorAtividade coletor(registro);
     for (int i = 0; i < 5; ++i) {
         registro.erro(QStringLiteral("A conexão não está aberta"));
         registro.adicionar(QStringLiteral("outra"));
+        agora += 1000;
     }
     registro.adicionar(QStringLiteral("diferente"));
     EXPECT_EQ(coletor.linhas, QStringList({QStringLiteral("Erro: A conexão não está aberta"), QStringLiteral("outra"),
                                            QStringLiteral("diferente")}));
-    QEventLoop laco;
-    QTimer::singleShot(800, &laco, &QEventLoop::quit);
-    laco.exec();
+    registro.descarregar();
+    EXPECT_EQ(coletor.linhas.size(), 3) << "the minute has not ended";
+    agora = 60000;
+    registro.descarregar();
     EXPECT_TRUE(coletor.linhas.contains(QStringLiteral("Erro: A conexão não está aberta (repetida mais 4 vezes)")))
         << coletor.linhas.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(coletor.linhas.contains(QStringLiteral("outra (repetida mais 4 vezes)")));
     EXPECT_EQ(coletor.linhas.size(), 5);
-    // After the minute, the line is told again.
+    // Within the next minute repetitions are counted again; after it, the line is told again.
     registro.erro(QStringLiteral("A conexão não está aberta"));
-    EXPECT_EQ(coletor.linhas.last(), QStringLiteral("Erro: A conexão não está aberta"));
+    EXPECT_EQ(coletor.linhas.size(), 5);
+    agora = 121000;
+    registro.descarregar();
+    registro.adicionar(QStringLiteral("outra"));
+    EXPECT_EQ(coletor.linhas.mid(5), QStringList({QStringLiteral("Erro: A conexão não está aberta (repetida mais 1 vez)"),
+                                                  QStringLiteral("outra")}));
+    // At the end every count still pending is told.
+    registro.adicionar(QStringLiteral("outra"));
+    registro.descarregar(true);
+    EXPECT_EQ(coletor.linhas.last(), QStringLiteral("outra (repetida mais 1 vez)"));
 }
 
 } // namespace
