@@ -14,7 +14,7 @@ namespace talvora {
 //              IntervaloFilaMs, IntervaloInternetMs, IntervaloAgendadoresMs
 //   [Banco]    Backend (embutido | sqlserver), PastaDados, DriverOdbc, ServidorPadrao, UsuarioPadrao,
 //              TimeoutLoginSegundos, ArquivoUltimaConexao, ArquivoChave
-//   [Http]     TimeoutConexaoMs, TimeoutTotalMs, ArquivoCA
+//   [Http]     TimeoutConexaoMs, TimeoutTotalMs, ArquivoCA, LimiteRespostaBytes
 struct Configuracao {
     QString arquivo;  // where it was read from
 

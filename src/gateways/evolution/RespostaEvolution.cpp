@@ -4,13 +4,6 @@
 
 namespace talvora {
 
-std::optional<Json> lerJson(const QByteArray& corpo) {
-    Json valor = Json::parse(corpo.cbegin(), corpo.cend(), nullptr, false);
-    if (valor.is_discarded())
-        return std::nullopt;
-    return valor;
-}
-
 QString idDaMensagem(const std::optional<Json>& resposta) {
     if (!resposta)
         return {};
