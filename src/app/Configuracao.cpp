@@ -90,6 +90,7 @@ Configuracao Configuracao::ler(const QString& arquivo) {
     l.inteiro("Http", "TimeoutConexaoMs", c.http.timeoutConexaoMs, 1);
     l.inteiro("Http", "SemProgressoSegundos", c.http.semProgressoSegundos, 1);
     l.texto("Http", "ArquivoCA", c.http.arquivoCA);
+    l.inteiro("Http", "LimiteRespostaBytes", c.http.limiteRespostaBytes, 1024);
     return c;
 }
 

@@ -16,7 +16,8 @@ namespace talvora {
 //   [Banco]    Backend (embutido | sqlserver), PastaDados, DriverOdbc, ServidorPadrao, UsuarioPadrao,
 //              TimeoutLoginSegundos, ArquivoUltimaConexao, ArquivoChave
 //   [Http]     TimeoutConexaoMs, SemProgressoSegundos (a request ends when nothing moves for that long; no limit
-//              bounds a whole request, so a large file on a slow line is never cut while it keeps moving), ArquivoCA
+//              bounds a whole request, so a large file on a slow line is never cut while it keeps moving), ArquivoCA,
+//              LimiteRespostaBytes
 struct Configuracao {
     QString arquivo;  // where it was read from
 

@@ -1,7 +1,9 @@
 #include "http/ClienteHttp.h"
 
+#include "http/InicioCorpo.h"
 #include "http/LeitorCorpo.h"
 
+#include <QIODevice>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -31,10 +33,30 @@ struct Contexto {
         fontes.push_back(std::make_unique<FonteCorpo>(FonteCorpo{LeitorCorpo(std::move(trechos)), &erroLeitura}));
         return fontes.back().get();
     }
+    QIODevice* destino = nullptr; // the body goes here instead of into the response when set
+    qint64 limite = 0;
+    qint64 recebidos = 0;
+    QString causa; // why one of our callbacks stopped the transfer
 };
 
+QString excedeuLimite(qint64 limite) {
+    return QStringLiteral("a resposta excedeu o limite de %1 bytes").arg(limite);
+}
+
 size_t aoReceber(char* dados, size_t tamanho, size_t n, void* usuario) {
-    static_cast<Contexto*>(usuario)->resposta.corpo.append(dados, qsizetype(tamanho * n));
+    auto* ctx = static_cast<Contexto*>(usuario);
+    const qint64 bytes = qint64(tamanho * n);
+    if (bytes > ctx->limite - ctx->recebidos) {
+        ctx->causa = excedeuLimite(ctx->limite);
+        return 0;
+    }
+    ctx->recebidos += bytes;
+    if (!ctx->destino) {
+        ctx->resposta.corpo.append(dados, bytes);
+    } else if (ctx->destino->write(dados, bytes) != bytes) {
+        ctx->causa = QStringLiteral("falha ao gravar a resposta: %1").arg(ctx->destino->errorString());
+        return 0;
+    }
     return tamanho * n;
 }
 
@@ -140,9 +162,19 @@ void ClienteHttp::iniciarGlobal() {
     std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-RespostaHttp ClienteHttp::executar(const RequisicaoHttp& req) const {
+RespostaHttp ClienteHttp::executar(const RequisicaoHttp& requisicao) const {
+    return transferir(requisicao, nullptr, opcoes_.limiteRespostaBytes);
+}
+
+RespostaHttp ClienteHttp::executar(const RequisicaoHttp& requisicao, QIODevice& destino, qint64 limiteBytes) const {
+    return transferir(requisicao, &destino, limiteBytes);
+}
+
+RespostaHttp ClienteHttp::transferir(const RequisicaoHttp& req, QIODevice* destino, qint64 limiteBytes) const {
     iniciarGlobal();
     Contexto ctx;
+    ctx.destino = destino;
+    ctx.limite = limiteBytes;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl)
         throw ErroHttp(QStringLiteral("Falha ao iniciar o cliente HTTP"));
@@ -160,6 +192,10 @@ RespostaHttp ClienteHttp::executar(const RequisicaoHttp& req) const {
     const QByteArray ca = opcoes_.arquivoCA.toLocal8Bit();
     if (!ca.isEmpty())
         curl_easy_setopt(h, CURLOPT_CAINFO, ca.constData());
+    // An announced length past the limit fails before any of the body is read (a HEAD answer announces a body
+    // it does not send); the write callback catches the rest.
+    if (req.metodo != "HEAD")
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limiteBytes));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &aoReceber);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &ctx);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &aoReceberCabecalho);
@@ -200,9 +236,12 @@ RespostaHttp ClienteHttp::executar(const RequisicaoHttp& req) const {
         // A file that changed while it was read is the reason itself, not a failure of the network.
         if (!ctx.erroLeitura.isEmpty())
             throw ErroHttp(ctx.erroLeitura, 0, {}, ErroHttp::Transporte::Outro);
-        throw ErroHttp(
-            QStringLiteral("Falha na requisição HTTP: %1").arg(QString::fromUtf8(curl_easy_strerror(codigo))), 0, {},
-            transporteDe(codigo), pedidoCompleto(h));
+        const QString causa = !ctx.causa.isEmpty()                ? ctx.causa
+                              : codigo == CURLE_FILESIZE_EXCEEDED ? excedeuLimite(limiteBytes)
+                                                                  : QString::fromUtf8(curl_easy_strerror(codigo));
+        const bool nosso = !ctx.causa.isEmpty() || codigo == CURLE_FILESIZE_EXCEEDED;
+        throw ErroHttp(QStringLiteral("Falha na requisição HTTP: %1").arg(causa), 0, {},
+                       nosso ? ErroHttp::Transporte::Outro : transporteDe(codigo), pedidoCompleto(h));
     }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
@@ -215,7 +254,7 @@ ErroHttp erroDeStatus(const RespostaHttp& r) {
     if (!r.textoStatus.isEmpty())
         texto += QLatin1Char(' ') + QString::fromUtf8(r.textoStatus);
     if (!r.corpo.isEmpty())
-        texto += QStringLiteral(": ") + QString::fromUtf8(r.corpo);
+        texto += QStringLiteral(": ") + inicioDoCorpo(r.corpo);
     return ErroHttp(texto, r.status, r.corpo);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <atomic>
 #include <memory>
 
@@ -16,6 +17,12 @@ struct OpcoesHttp {
     // When set, a request still running once it turns true stops with ErroHttp (within about a second):
     // an owner that is going away ends its background requests instead of waiting out the time-outs.
     std::shared_ptr<const std::atomic<bool>> cancelamento;
+    // An answer kept in memory that grows past this fails with ErroHttp instead of filling the memory; the
+    // gateways' JSON answers are a few kilobytes.
+    int limiteRespostaBytes = 8 * 1024 * 1024;
+    // A download written straight to a file (a picture) may be this many times larger.
+    static constexpr int kMultiploLimiteArquivo = 4;
+    qint64 limiteArquivoBytes() const { return qint64(limiteRespostaBytes) * kMultiploLimiteArquivo; }
 };
 
 } // namespace talvora

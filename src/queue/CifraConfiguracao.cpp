@@ -31,6 +31,23 @@ QString hex2(int valor) {
     return QStringLiteral("%1").arg(valor, 2, 16, QLatin1Char('0')).toUpper();
 }
 
+// "“é” (U+00E9)", or only the code for a character that prints as nothing; a surrogate pair as its code point.
+QString descreverCaractere(const QString& texto, qsizetype i) {
+    char32_t codigo = texto.at(i).unicode();
+    if (texto.at(i).isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate())
+        codigo = QChar::surrogateToUcs4(texto.at(i), texto.at(i + 1));
+    const QString nome = QStringLiteral("U+%1").arg(uint(codigo), 4, 16, QLatin1Char('0')).toUpper();
+    return QChar::isPrint(codigo) ? QStringLiteral("“%1” (%2)").arg(QString::fromUcs4(&codigo, 1), nome) : nome;
+}
+
+// The first position (from 1) whose character code lies outside minimo..maximo, or 0.
+qsizetype foraDoIntervalo(const QString& texto, char16_t minimo, char16_t maximo) {
+    for (qsizetype i = 0; i < texto.size(); ++i)
+        if (texto.at(i).unicode() < minimo || texto.at(i).unicode() > maximo)
+            return i + 1;
+    return 0;
+}
+
 } // namespace
 
 CifraConfiguracao::CifraConfiguracao(QString chaveCrypt, SorteioDeslocamento sorteio)
@@ -56,6 +73,15 @@ QString CifraConfiguracao::cifrar(const QString& Src) const {
         return {};
     if (!temChave())
         throw Erro(QStringLiteral("ChaveCrypt não configurada: não é possível cifrar."));
+    // Only codes 1 to 254 come back from deciphering, and a key code above 255 gives bytes of more than two
+    // digits: such a value would be stored as something that deciphers to another text.
+    if (const qsizetype p = foraDoIntervalo(chave_, 0, 255))
+        throw Erro(QStringLiteral("ChaveCrypt inválida: o caractere %1 na posição %2 passa do código 255.")
+                       .arg(descreverCaractere(chave_, p - 1), QString::number(p)));
+    if (const qsizetype p = foraDoIntervalo(Src, 1, 254))
+        throw Erro(QStringLiteral("Texto não cifrável: o caractere %1 na posição %2 está fora dos códigos 1 a 254 "
+                                  "que a cifra preserva.")
+                       .arg(descreverCaractere(Src, p - 1), QString::number(p)));
     int deslocamento = sorteio_();
     QString saida = hex2(deslocamento);
     qsizetype k = 0;

@@ -17,6 +17,8 @@ public:
     // "C" enciphers, "D" deciphers (exact, upper case); any other action gives an empty text.
     // Deciphering never fails: text that is not cipher text comes back unchanged. Without a key,
     // "D" gives the value as stored and "C" throws Erro, since nothing could decipher its result.
+    // "C" also throws Erro, naming the character and its position, for a text with a character code outside
+    // 1 to 254 or a key with one above 255: their cipher text would not decipher to the same text.
     QString Crypt(const QString& Action, const QString& Src) const;
 
     bool temChave() const { return !chave_.isEmpty(); }

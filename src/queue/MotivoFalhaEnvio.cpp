@@ -1,14 +1,15 @@
 #include "queue/MotivoFalhaEnvio.h"
 
+#include "comum/JsonDoPar.h"
 #include "http/ErroHttp.h"
+#include "http/InicioCorpo.h"
 
 #include <QStringList>
-#include <nlohmann/json.hpp>
 
 namespace talvora {
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 // Servers answer with whole pages at times; the row needs only the start of it.
 constexpr qsizetype kMaximoMensagemServidor = 120;
@@ -26,9 +27,9 @@ QString achatar(const Json& valor) {
 }
 
 // The message inside an error body: "response"."message" of the Evolution API, else a top-level "message" or
-// "error", else the body as text.
+// "error", else the start of the body as text.
 QString mensagemDoServidor(const QByteArray& corpo) {
-    const Json json = Json::parse(corpo.cbegin(), corpo.cend(), nullptr, false);
+    const Json json = lerJson(corpo).value_or(Json());
     QString mensagem;
     if (json.is_object()) {
         const Json* resposta = json.contains("response") && json["response"].is_object() ? &json["response"] : nullptr;
@@ -40,7 +41,7 @@ QString mensagemDoServidor(const QByteArray& corpo) {
             mensagem = achatar(json["error"]);
     }
     if (mensagem.isEmpty())
-        mensagem = QString::fromUtf8(corpo);
+        mensagem = inicioDoCorpo(corpo);
     mensagem = mensagem.simplified();
     if (mensagem.size() > kMaximoMensagemServidor)
         mensagem = mensagem.left(kMaximoMensagemServidor - 1) + u'…';

@@ -1,3 +1,5 @@
+#include "db/Conexao.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,11 +12,12 @@ struct DaemonTest : ::testing::Test {
     QTemporaryDir pasta;
     QString settings = pasta.filePath(QStringLiteral("talvora.ini"));
 
-    void SetUp() override {
+    void SetUp() override { escreverConfiguracao({}); }
+    void escreverConfiguracao(const QByteArray& servico) {
         QFile f(settings);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Servico]\nEnderecoTesteInternet=127.0.0.1:1\n[Banco]\nPastaDados=" + pasta.filePath("dados").toUtf8() +
-                "\nArquivoChave=" + pasta.filePath("chave").toUtf8() + "\n");
+        f.write("[Servico]\nEnderecoTesteInternet=127.0.0.1:1\n" + servico + "[Banco]\nPastaDados=" +
+                pasta.filePath("dados").toUtf8() + "\nArquivoChave=" + pasta.filePath("chave").toUtf8() + "\n");
     }
     int rodar(const QStringList& argumentos, QByteArray* saida = nullptr) {
         QProcess p;
@@ -70,6 +73,33 @@ TEST_F(DaemonTest, BadInputGetsAClearAnswer) {
 
     EXPECT_EQ(rodar({QStringLiteral("encipher"), QStringLiteral("x")}, &saida), 1) << "no ChaveCrypt configured";
     EXPECT_EQ(rodar({QStringLiteral("bogus")}, &saida), 2);
+}
+
+TEST_F(DaemonTest, TextTheCipherCannotRestoreIsRefusedAndNothingIsWritten) {
+    escreverConfiguracao("ChaveCrypt=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 "
+                         "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVW\n");
+    QByteArray saida;
+    ASSERT_EQ(rodar({QStringLiteral("install")}, &saida), 0) << saida.toStdString();
+
+    EXPECT_EQ(rodar({QStringLiteral("encipher"), QString::fromUtf8("https://loja€")}, &saida), 1);
+    // Standard output and error together: nothing but the reason.
+    EXPECT_EQ(QString::fromUtf8(saida),
+              QString::fromUtf8("Erro: Texto não cifrável: o caractere “€” (U+20AC) na posição "
+                                "13 está fora dos códigos 1 a 254 que a cifra preserva.\n"));
+
+    EXPECT_EQ(rodar({QStringLiteral("parameters"), QStringLiteral("--gateway"), QStringLiteral("2"),
+                     QStringLiteral("--endpoint"), QStringLiteral("http://127.0.0.1:8080"), QStringLiteral("--token"),
+                     QString::fromUtf8("tok😀"), QStringLiteral("--instance"), QStringLiteral("loja")},
+                    &saida),
+              1);
+    EXPECT_TRUE(QString::fromUtf8(saida).startsWith(
+        QString::fromUtf8("Erro: Texto não cifrável: o caractere “😀” (U+1F600) na posição 4")))
+        << saida.toStdString();
+    talvora::Conexao c(talvora::ConfigConexao::embutida(pasta.filePath(QStringLiteral("dados"))));
+    c.abrir();
+    QSqlQuery q = c.executar(QStringLiteral("Select Count(*) From QN_Principal.QN_Whatsapp_Parametros_Gerais"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
 }
 
 } // namespace

@@ -80,6 +80,42 @@ TEST(CifraConfiguracao, EveryCodeFrom1To254SurvivesARoundTripFromEveryOffset) {
     }
 }
 
+TEST(CifraConfiguracao, EnciphersOnlyWhatDeciphersToTheSameText) {
+    const QString recusado =
+        QString::fromUtf8("Texto não cifrável: o caractere %1 na posição %2 está fora dos códigos 1 "
+                          "a 254 que a cifra preserva.");
+    const struct Caso {
+        const char* nome;
+        QString chave;
+        QString texto;
+        QString erro; // empty: the text must come back from every offset
+    } casos[] = {
+        {"codes 1 and 254", kChaveCurta, QString(QChar(1)) + QChar(254) + QChar(1), {}},
+        {"a key code of 255", QStringLiteral("AB") + QChar(255), QString(QChar(254)) + QStringLiteral("Oi!x"), {}},
+        {"a text code of 0", kChaveCurta, QStringLiteral("a") + QChar(0), recusado.arg(QStringLiteral("U+0000"), "2")},
+        {"a text code of 255", kChaveCurta, QString::fromUtf8("abÿ"),
+         recusado.arg(QString::fromUtf8("“ÿ” (U+00FF)"), "3")},
+        {"a text code of 256", kChaveCurta, QString::fromUtf8("Ā"),
+         recusado.arg(QString::fromUtf8("“Ā” (U+0100)"), "1")},
+        {"an emoji", kChaveCurta, QString::fromUtf8("ok😀"), recusado.arg(QString::fromUtf8("“😀” (U+1F600)"), "3")},
+        {"a key code of 256", QString::fromUtf8("ABĀ"), QStringLiteral("Oi"),
+         QString::fromUtf8("ChaveCrypt inválida: o caractere “Ā” (U+0100) na posição 3 passa do código 255.")},
+    };
+    for (const auto& c : casos) {
+        for (const int deslocamento : {0, 1, 254, 255}) {
+            const auto cifra = cifraComDeslocamento(c.chave, deslocamento);
+            try {
+                const QString cifrado = cifra.Crypt(QStringLiteral("C"), c.texto);
+                EXPECT_TRUE(c.erro.isEmpty()) << c.nome << ": enciphered as " << cifrado.toStdString();
+                EXPECT_EQ(cifrado.size(), 2 + 2 * c.texto.size()) << c.nome;
+                EXPECT_EQ(cifra.Crypt(QStringLiteral("D"), cifrado), c.texto) << c.nome << " offset " << deslocamento;
+            } catch (const Erro& e) {
+                EXPECT_EQ(e.mensagem(), c.erro) << c.nome;
+            }
+        }
+    }
+}
+
 TEST(CifraConfiguracao, RandomOffsetRoundTrips) {
     const CifraConfiguracao cifra(kChaveCurta);
     const QString valor = QStringLiteral("Bearer 9f8e7d6c-ação");

@@ -1,6 +1,7 @@
 #include "support/ServidorFalso.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
@@ -38,6 +39,38 @@ bool lerAte(int s, QByteArray& buf, const std::function<bool()>& pronto, int pau
             std::this_thread::sleep_for(std::chrono::milliseconds(pausaMs));
     }
     return true;
+}
+
+// Sends all of `dados` unless the client hung up or the server is stopping; false then.
+bool enviarTudo(int s, QByteArrayView dados, const std::atomic<bool>& parar) {
+    while (!dados.isEmpty() && !parar) {
+        pollfd p{s, POLLOUT, 0};
+        if (poll(&p, 1, 100) < 0)
+            return false;
+        if (!(p.revents & POLLOUT)) {
+            if (p.revents)
+                return false;
+            continue;
+        }
+        const ssize_t n = ::send(s, dados.data(), size_t(dados.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return false;
+        if (n > 0)
+            dados = dados.sliced(n);
+    }
+    return dados.isEmpty();
+}
+
+void enviarCorpoGerado(int s, qint64 tamanho, const std::atomic<bool>& parar) {
+    const QByteArray bloco(64 * 1024, 'a');
+    const QByteArray pedaco = QByteArray::number(bloco.size(), 16) + "\r\n" + bloco + "\r\n";
+    for (qint64 enviados = 0; tamanho < 0 || enviados < tamanho; enviados += bloco.size()) {
+        const QByteArrayView dados =
+            tamanho < 0 ? QByteArrayView(pedaco)
+                        : QByteArrayView(bloco).first(qsizetype(qMin<qint64>(bloco.size(), tamanho - enviados)));
+        if (!enviarTudo(s, dados, parar))
+            return;
+    }
 }
 
 } // namespace
@@ -192,8 +225,13 @@ void ServidorFalso::atender(int s) {
         return;
     QByteArray resposta = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' +
                           (r.textoStatus.isEmpty() ? frase(r.status) : r.textoStatus) + "\r\n";
-    resposta += "Content-Type: " + r.tipo + "\r\nContent-Length: " + QByteArray::number(r.corpo.size()) +
-                "\r\nConnection: close\r\n\r\n";
+    resposta += "Content-Type: " + r.tipo + "\r\n";
+    if (r.corpoGerado < 0)
+        resposta += "Transfer-Encoding: chunked\r\n";
+    else
+        resposta +=
+            "Content-Length: " + QByteArray::number(r.corpoGerado > 0 ? r.corpoGerado : r.corpo.size()) + "\r\n";
+    resposta += "Connection: close\r\n\r\n";
     if (r.gotejarMs > 0) {
         ::send(s, resposta.constData(), size_t(resposta.size()), MSG_NOSIGNAL);
         for (const char c : r.corpo) {
@@ -202,8 +240,10 @@ void ServidorFalso::atender(int s) {
         }
         return;
     }
-    resposta += r.corpo;
-    ::send(s, resposta.constData(), size_t(resposta.size()), MSG_NOSIGNAL);
+    if (r.corpoGerado == 0)
+        resposta += r.corpo;
+    if (enviarTudo(s, resposta, parar_) && r.corpoGerado != 0)
+        enviarCorpoGerado(s, r.corpoGerado, parar_);
 }
 
 } // namespace talvora::teste

@@ -34,6 +34,15 @@ struct RespostaFalsa {
     int atrasoMs = 0;        // wait before answering (time-out tests); cut short when the server is destroyed
     bool derrubar = false;   // close the connection without answering
     int gotejarMs = 0;       // send the body one byte at a time, this long apart (a slow but live line)
+    // Instead of `corpo`: > 0, a body of that many bytes announced with Content-Length; < 0, a chunked body
+    // without end. Made while it is sent (never held whole), until it is complete or the client hangs up.
+    qint64 corpoGerado = 0;
+
+    static RespostaFalsa gerada(qint64 tamanho) {
+        RespostaFalsa r;
+        r.corpoGerado = tamanho;
+        return r;
+    }
 };
 
 // An HTTP/1.1 peer on 127.0.0.1 with an ephemeral port, over a plain socket so tests see every byte the

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <concepts>
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
 
 namespace talvora {
 
@@ -28,6 +32,20 @@ const Json* membroOpcional(const Json& obj, const char* nome);
 
 // Text of an optional member: empty when it is missing or null.
 QString textoOuVazio(const Json& obj, const char* nome);
+
+// The value of a JSON integer that fits T; nothing for any other value, a fraction, an exponent or an integer
+// out of T's range included (converting those would be undefined).
+template <std::integral T> std::optional<T> inteiro(const Json& valor) {
+    if (valor.is_number_unsigned()) {
+        const auto v = valor.get<std::uint64_t>();
+        return std::in_range<T>(v) ? std::optional<T>(T(v)) : std::nullopt;
+    }
+    if (valor.is_number_integer()) {
+        const auto v = valor.get<std::int64_t>();
+        return std::in_range<T>(v) ? std::optional<T>(T(v)) : std::nullopt;
+    }
+    return std::nullopt;
+}
 
 } // namespace leitura_json
 } // namespace talvora

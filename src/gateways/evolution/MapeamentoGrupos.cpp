@@ -10,9 +10,10 @@ QString textoSePresente(const Json& obj, const char* nome) {
     return m ? lj::texto(*m) : QString();
 }
 
+// 0 also for a number that is no 64-bit integer.
 qint64 numeroSePresente(const Json& obj, const char* nome) {
     const Json* m = lj::membroOpcional(obj, nome);
-    return m && m->is_number() ? m->get<qint64>() : 0;
+    return m ? lj::inteiro<qint64>(*m).value_or(0) : 0;
 }
 
 bool booleanoSePresente(const Json& obj, const char* nome) {

@@ -35,7 +35,7 @@ qint32 lerContador(const Json& obj, const char* nome) {
     if (!m)
         return 0;
     if (m->is_number())
-        return qint32(m->get<qint64>());
+        return lj::inteiro<qint32>(*m).value_or(0); // 0 for a fraction or a number out of range
     return lj::texto(*m).toInt(); // 0 when it is not a decimal integer
 }
 

@@ -4,13 +4,6 @@
 
 namespace talvora {
 
-std::optional<Json> lerJson(const QByteArray& corpo) {
-    Json valor = Json::parse(corpo.cbegin(), corpo.cend(), nullptr, false);
-    if (valor.is_discarded())
-        return std::nullopt;
-    return valor;
-}
-
 bool corpoRelataErro(const Json& resposta) {
     const Json* erro = resposta.is_object() ? leitura_json::membroOpcional(resposta, "error") : nullptr;
     return erro && erro->is_boolean() && erro->get<bool>();

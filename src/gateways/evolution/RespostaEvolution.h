@@ -1,14 +1,9 @@
 #pragma once
 
+#include "comum/JsonDoPar.h"
 #include "gateways/evolution/LeituraJson.h"
 
-#include <QByteArray>
-#include <optional>
-
 namespace talvora {
-
-// The response body parsed as JSON; nothing when it is not JSON (an empty body included).
-std::optional<Json> lerJson(const QByteArray& corpo);
 
 // A success status whose body still reports a failure, {"error":true,…}: a generation-2 server answers a
 // restart that way. No management call counts such an answer as done.

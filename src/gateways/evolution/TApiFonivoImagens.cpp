@@ -14,13 +14,13 @@ namespace {
 
 // The picture addresses come from the server or the caller: only web addresses are fetched, never a local
 // file or another protocol the HTTP layer happens to know.
-RespostaHttp baixar(const QString& url, const OpcoesHttp& opcoes) {
+RequisicaoHttp requisicaoDeImagem(const QString& url) {
     const QString esquema = QUrl(url).scheme().toLower();
     if (esquema != QLatin1String("http") && esquema != QLatin1String("https"))
         throw Erro(QStringLiteral("Endereço de imagem não suportado: %1").arg(url));
     RequisicaoHttp requisicao;
     requisicao.url = url;
-    return ClienteHttp(opcoes).executar(requisicao);
+    return requisicao;
 }
 
 // A file name that stays a name: anything but letters, digits, "@", ".", "-" and "_" becomes "_", so no
@@ -55,25 +55,29 @@ void TApiFonivo::ObterFotoPerfil(const QString& Numero, bool SalvarNoDisco) {
 
 QString TApiFonivo::SaveImageFromURLToDisk(const QString& ImageURL, const QString& NumeroContato,
                                            const OpcoesHttp& opcoes) {
-    const RespostaHttp resposta = baixar(ImageURL, opcoes);
-    if (resposta.status != 200)
-        throw Erro(QStringLiteral("Erro ao baixar a imagem. HTTP Status: ") + QString::number(resposta.status));
+    const RequisicaoHttp requisicao = requisicaoDeImagem(ImageURL);
     const QDir programa(QCoreApplication::applicationDirPath());
     if (!programa.mkpath(QStringLiteral("foto_perfil")))
         throw Erro(
             QStringLiteral("Não foi possível criar a pasta %1").arg(programa.filePath(QStringLiteral("foto_perfil"))));
     const QString caminho =
         programa.filePath(QStringLiteral("foto_perfil/") + nomeDeArquivoSeguro(NumeroContato) + QStringLiteral(".jpg"));
+    // The picture goes to a temporary file as it arrives; only a complete download with status 200 takes the
+    // name, and whatever else was written is removed when `arquivo` goes out of scope uncommitted.
     QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(resposta.corpo) != resposta.corpo.size() ||
-        !arquivo.commit())
+    if (!arquivo.open(QIODevice::WriteOnly))
+        throw Erro(QStringLiteral("Falha ao gravar %1: %2").arg(caminho, arquivo.errorString()));
+    const RespostaHttp resposta = ClienteHttp(opcoes).executar(requisicao, arquivo, opcoes.limiteArquivoBytes());
+    if (resposta.status != 200)
+        throw Erro(QStringLiteral("Erro ao baixar a imagem. HTTP Status: ") + QString::number(resposta.status));
+    if (!arquivo.commit())
         throw Erro(QStringLiteral("Falha ao gravar %1: %2").arg(caminho, arquivo.errorString()));
     return caminho;
 }
 
 void TApiFonivo::CarregarImagemDaUrl(const QString& AURL, QImage& AImage) const {
     try {
-        const RespostaHttp resposta = baixar(AURL, Opcoes());
+        const RespostaHttp resposta = ClienteHttp(Opcoes()).executar(requisicaoDeImagem(AURL));
         if (!resposta.sucesso())
             throw erroDeStatus(resposta);
         QImage imagem;

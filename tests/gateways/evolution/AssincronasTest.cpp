@@ -2,6 +2,7 @@
 #include "RespostasEvolution.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
@@ -179,6 +180,34 @@ TEST_F(FotoSalva, NoPictureOrAFailedDownloadRaisesNoEvent) {
 struct ApiComFotos : ApiFonivoTeste {
     using TApiFonivo::SaveImageFromURLToDisk;
 };
+
+TEST_F(FotoSalva, APictureGoesToItsFileUpToItsOwnLimitAndAFailedDownloadLeavesNothing) {
+    ServidorFalso s;
+    OpcoesHttp opcoes;
+    opcoes.limiteRespostaBytes = 64 * 1024; // a picture on disk may have 4 times as much
+    const QByteArray grande = kJpeg + QByteArray(200 * 1024, '\x5a');
+    s.enfileirar({200, grande, "image/jpeg"});
+    const QString url = QString::fromUtf8(s.url("/grande.jpg"));
+    const QString arquivo = caminho("5582991230004.jpg");
+    criados << arquivo;
+    ASSERT_EQ(ApiComFotos::SaveImageFromURLToDisk(url, "5582991230004", opcoes), arquivo);
+
+    for (const RespostaFalsa& resposta : {RespostaFalsa::gerada(qint64(1) << 30), RespostaFalsa::gerada(-1)}) {
+        s.enfileirar(resposta);
+        try {
+            ApiComFotos::SaveImageFromURLToDisk(url, "5582991230004", opcoes);
+            ADD_FAILURE() << "no error for " << resposta.corpoGerado;
+        } catch (const ErroHttp& e) {
+            EXPECT_EQ(e.mensagem(), "Falha na requisição HTTP: a resposta excedeu o limite de 262144 bytes");
+        }
+        // The picture saved before stays whole, and no part of the failed one is left beside it.
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), grande);
+        EXPECT_EQ(QDir(caminho({})).entryList({QStringLiteral("5582991230004*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("5582991230004.jpg")});
+    }
+}
 
 TEST_F(FotoSalva, SavingKeepsOnlySafeCharactersInTheNameAndReportsTheDownloadStatus) {
     ServidorFalso s;

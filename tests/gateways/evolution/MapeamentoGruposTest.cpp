@@ -3,6 +3,7 @@
 #include "gateways/evolution/MapeamentoEtiquetas.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace talvora;
 
@@ -29,6 +30,12 @@ const CasoGrupo casosGrupos[] = {
      {"g@g.us", "", "", 0, 0, "", "null", "null", false, false}},
     {R"({"id":12036,"subject":7,"restrict":true})", {"12036", "7", "", 0, 0, "", "", "", true, false}},
     {R"({})", TGrupo{}},
+    // times are 64-bit integers: the ends of the range are kept, anything past them or with a fraction gives 0
+    {R"({"subjectTime":9223372036854775807,"creation":-9223372036854775808})",
+     {"", "", "", 9223372036854775807, std::numeric_limits<qint64>::min(), "", "", "", false, false}},
+    {R"({"subjectTime":9223372036854775808,"creation":18446744073709551615})", TGrupo{}},
+    {R"({"subjectTime":1e300,"creation":-1e300})", TGrupo{}},
+    {R"({"subjectTime":1700000000.5,"creation":1690000000.0})", TGrupo{}},
 };
 
 void PrintTo(const CasoGrupo& c, std::ostream* os) {

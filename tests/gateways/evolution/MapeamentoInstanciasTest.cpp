@@ -2,6 +2,7 @@
 #include "comum/Erro.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace talvora;
 namespace mi = talvora::mapeamento_instancias;
@@ -100,6 +101,14 @@ const CasoLista casosLista[] = {
      })},
     {"an instance member that is not an object is not a wrapper", R"({"instance":"x","name":"n"})",
      com([](auto& d) { d.InstanceName = "n"; })},
+    {"counters at the ends of the 32-bit range", R"({"_count":{"Message":2147483647,"Contact":-2147483648}})",
+     com([](auto& d) {
+         d.Count = {2147483647, std::numeric_limits<qint32>::min(), 0};
+     })},
+    {"counters past the 32-bit range, fractions and huge numbers count as 0",
+     R"({"_count":{"Message":2147483648,"Contact":-2147483649,"Chat":1e300}})", TInstanceDetail{}},
+    {"counters past the 64-bit range count as 0",
+     R"({"_count":{"Message":18446744073709551615,"Contact":-1e19,"Chat":3.0}})", TInstanceDetail{}},
 };
 
 void PrintTo(const CasoLista& c, std::ostream* os) {
