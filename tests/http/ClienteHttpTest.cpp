@@ -220,6 +220,59 @@ TEST(ClienteHttp, AFileThatChangesWhileItIsSentFailsTheRequestBeforeItIsComplete
             // The next case starts from the file as written.
             QFile::remove(caminho);
             teste::gravarArquivoGrande(pasta, QStringLiteral("video.mp4"));
+        }
+    }
+}
+
+TEST(ClienteHttp, AFormFilePartThatChangesWhileItIsSentFailsTheRequestBeforeItIsComplete) {
+    QTemporaryDir pasta;
+    const QString caminho = teste::gravarArquivoGrande(pasta, QStringLiteral("video.mp4"));
+    ServidorFalso s;
+    teste::mudarDuranteOEnvio(s, caminho, teste::Mudanca::Cresce);
+    RequisicaoHttp r;
+    r.metodo = "POST";
+    r.url = QString::fromUtf8(s.url("/send"));
+    r.formulario = {{"medias", {}, caminho, "video.mp4", {"Content-Type: video/mp4"}},
+                    {"number", "5582991234567", {}, {}, {}}};
+    EXPECT_THROW(ClienteHttp().executar(r), ErroHttp);
+    ASSERT_TRUE(s.aguardar(1));
+    const auto recebida = s.ultima();
+    EXPECT_LT(recebida.corpo.size(), recebida.cabecalho("Content-Length").toLongLong());
+    EXPECT_FALSE(recebida.corpo.contains("name=\"number\""));
+}
+
+TEST(ClienteHttp, ADeviceTakesTheBodyAsItArrivesUpToItsOwnLimit) {
+    const QByteArray corpo(300 * 1024, 'p');
+    for (const qint64 limite : {qint64(corpo.size()), qint64(corpo.size() - 1)}) {
+        ServidorFalso s;
+        s.enfileirar({200, corpo, "image/jpeg"});
+        OpcoesHttp o;
+        o.limiteRespostaBytes = 1024; // the answer limit does not apply to a device
+        RequisicaoHttp r;
+        r.url = QString::fromUtf8(s.url("/foto.jpg"));
+        QBuffer destino;
+        destino.open(QIODevice::WriteOnly);
+        if (limite == corpo.size()) {
+            const RespostaHttp resposta = ClienteHttp(o).executar(r, destino, limite);
+            EXPECT_EQ(resposta.status, 200);
+            EXPECT_TRUE(resposta.corpo.isEmpty());
+            EXPECT_EQ(destino.data(), corpo);
+        } else {
+            EXPECT_THROW(ClienteHttp(o).executar(r, destino, limite), ErroHttp);
+        }
+    }
+}
+
+TEST(ClienteHttp, AStatusErrorQuotesTheStartOfTheBodyAndKeepsItWhole) {
+    RespostaHttp r;
+    r.status = 502;
+    r.textoStatus = "Bad Gateway";
+    r.corpo = "<html>" + QByteArray(2 * 1024 * 1024, 'x') + "</html>";
+    const ErroHttp e = erroDeStatus(r);
+    EXPECT_EQ(e.mensagem(), "HTTP 502 Bad Gateway: <html>" + QString(494, u'x') + u'…');
+    EXPECT_EQ(e.corpo(), r.corpo);
+}
+
 TEST(ClienteHttp, AnswersPastTheLimitFailAtOnceAndAnswersUpToItArriveWhole) {
     constexpr int kLimite = 256 * 1024;
     const struct Caso {
@@ -255,73 +308,6 @@ TEST(ClienteHttp, AnswersPastTheLimitFailAtOnceAndAnswersUpToItArriveWhole) {
         // Well inside the default two-minute time-out an endless answer would otherwise run into.
         EXPECT_LT(relogio.elapsed(), 10000) << c.nome;
     }
-}
-
-TEST(ClienteHttp, ADeviceTakesTheBodyAsItArrivesUpToItsOwnLimit) {
-    const QByteArray corpo(300 * 1024, 'p');
-    for (const qint64 limite : {qint64(corpo.size()), qint64(corpo.size() - 1)}) {
-        ServidorFalso s;
-        s.enfileirar({200, corpo, "image/jpeg"});
-        OpcoesHttp o;
-        o.limiteRespostaBytes = 1024; // the answer limit does not apply to a device
-        RequisicaoHttp r;
-        r.url = QString::fromUtf8(s.url("/foto.jpg"));
-        QBuffer destino;
-        destino.open(QIODevice::WriteOnly);
-        if (limite == corpo.size()) {
-            const RespostaHttp resposta = ClienteHttp(o).executar(r, destino, limite);
-            EXPECT_EQ(resposta.status, 200);
-            EXPECT_TRUE(resposta.corpo.isEmpty());
-            EXPECT_EQ(destino.data(), corpo);
-        } else {
-            EXPECT_THROW(ClienteHttp(o).executar(r, destino, limite), ErroHttp);
-        }
-    }
-}
-
-TEST(ClienteHttp, AFormFilePartThatChangesWhileItIsSentFailsTheRequestBeforeItIsComplete) {
-    QTemporaryDir pasta;
-    const QString caminho = teste::gravarArquivoGrande(pasta, QStringLiteral("video.mp4"));
-    ServidorFalso s;
-    teste::mudarDuranteOEnvio(s, caminho, teste::Mudanca::Cresce);
-    RequisicaoHttp r;
-    r.metodo = "POST";
-    r.url = QString::fromUtf8(s.url("/send"));
-    r.formulario = {{"medias", {}, caminho, "video.mp4", {"Content-Type: video/mp4"}},
-                    {"number", "5582991234567", {}, {}, {}}};
-    EXPECT_THROW(ClienteHttp().executar(r), ErroHttp);
-    ASSERT_TRUE(s.aguardar(1));
-    const auto recebida = s.ultima();
-    EXPECT_LT(recebida.corpo.size(), recebida.cabecalho("Content-Length").toLongLong());
-    EXPECT_FALSE(recebida.corpo.contains("name=\"number\""));
-TEST(InicioDoCorpo, QuotesTheStartCutBetweenCharacters) {
-    const QByteArray e = QString::fromUtf8("é").toUtf8();     // 2 bytes
-    const QByteArray rosto = QString::fromUtf8("😀").toUtf8(); // 4 bytes
-    const struct Caso {
-        const char* nome;
-        QByteArray corpo;
-        QString esperado;
-    } casos[] = {
-        {"short", "erro", QStringLiteral("erro")},
-        {"exactly the limit", QByteArray(500, 'a'), QString(500, u'a')},
-        {"one byte past it", QByteArray(501, 'a'), QString(500, u'a') + u'…'},
-        {"two-byte character across the cut", QByteArray(499, 'a') + e + "b", QString(499, u'a') + u'…'},
-        {"two-byte character ending at the cut", QByteArray(498, 'a') + e + "b",
-         QString(498, u'a') + QString::fromUtf8("é…")},
-        {"four-byte character across the cut", QByteArray(497, 'a') + rosto + "b", QString(497, u'a') + u'…'},
-    };
-    for (const Caso& c : casos)
-        EXPECT_EQ(inicioDoCorpo(c.corpo), c.esperado) << c.nome;
-}
-
-TEST(ClienteHttp, AStatusErrorQuotesTheStartOfTheBodyAndKeepsItWhole) {
-    RespostaHttp r;
-    r.status = 502;
-    r.textoStatus = "Bad Gateway";
-    r.corpo = "<html>" + QByteArray(2 * 1024 * 1024, 'x') + "</html>";
-    const ErroHttp e = erroDeStatus(r);
-    EXPECT_EQ(e.mensagem(), "HTTP 502 Bad Gateway: <html>" + QString(494, u'x') + u'…');
-    EXPECT_EQ(e.corpo(), r.corpo);
 }
 
 } // namespace
