@@ -8,7 +8,7 @@
 #include "db/Conexao.h"
 #include "db/TravaServico.h"
 #include "gateways/evolution/TApiFonivo.h"
-#include "interpreter/TGerais.h"
+#include "erp/TGerais.h"
 #include "queue/AdaptadoresEnvio.h"
 #include "queue/AgendadoresM7Mov.h"
 #include "queue/ArmazemFila.h"

@@ -2,7 +2,7 @@
 
 #include "comum/Avisos.h"
 #include "db/Conexao.h"
-#include "interpreter/TGerais.h"
+#include "erp/TGerais.h"
 #include "queue/EnfileiradorWhatsapp.h"
 #include "queue/MensagemM7Mov.h"
 

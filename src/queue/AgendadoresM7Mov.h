@@ -3,7 +3,7 @@
 #include "comum/Avisos.h"
 #include "comum/RegistroAtividade.h"
 #include "db/Conexao.h"
-#include "interpreter/TGerais.h"
+#include "erp/TGerais.h"
 #include "queue/AgendadorM7Mov.h"
 #include "queue/ArmazemFila.h"
 #include "queue/EnfileiradorWhatsapp.h"

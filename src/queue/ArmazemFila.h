@@ -4,7 +4,7 @@
 #include "comum/RegistroAtividade.h"
 #include "db/Conexao.h"
 #include "db/LarguraColuna.h"
-#include "interpreter/TGerais.h"
+#include "erp/TGerais.h"
 #include "queue/ErroFila.h"
 #include "queue/FiltroSessao.h"
 

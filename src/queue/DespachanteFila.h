@@ -4,7 +4,7 @@
 #include "comum/Relogio.h"
 #include "db/Conexao.h"
 #include "db/TravaServico.h"
-#include "interpreter/TGerais.h"
+#include "erp/TGerais.h"
 #include "queue/AdaptadoresEnvio.h"
 #include "queue/ArmazemFila.h"
 #include "queue/EstadoServico.h"

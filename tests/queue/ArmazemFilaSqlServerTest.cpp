@@ -1,5 +1,5 @@
 #include "comum/RegistroAtividade.h"
-#include "interpreter/TGerais.h"
+#include "erp/TGerais.h"
 #include "queue/ArmazemFila.h"
 #include "support/Apoio.h"
 #include "support/ServidorTdsFalso.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comum/RegistroAtividade.h"
-#include "interpreter/TGerais.h"
+#include "erp/TGerais.h"
 #include "queue/ArmazemFila.h"
 #include "support/Apoio.h"
 #include "support/InstalacaoTemporaria.h"

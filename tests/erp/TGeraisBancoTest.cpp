@@ -1,6 +1,6 @@
 #include "comum/Erro.h"
 #include "db/Citacao.h"
-#include "interpreter/TGerais.h"
+#include "erp/TGerais.h"
 #include "support/Apoio.h"
 #include "support/InstalacaoTemporaria.h"
 

@@ -1,4 +1,4 @@
-#include "interpreter/TGerais.h"
+#include "erp/TGerais.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "interpreter/TGerais.h"
+#include "erp/TGerais.h"
 
 #include "comum/Erro.h"
-#include "interpreter/FormatoPreco.h"
+#include "erp/FormatoPreco.h"
 
 #include <QSqlError>
 #include <QSysInfo>

@@ -1,4 +1,4 @@
-#include "interpreter/BuscasErp.h"
+#include "erp/BuscasErp.h"
 
 #include "comum/Erro.h"
 

@@ -1,6 +1,6 @@
 // The text helpers of TGerais. They keep the 1-based positions of the texts they were written for:
 // a missing text is at position 0, and a copy from before the start begins at the start.
-#include "interpreter/TGerais.h"
+#include "erp/TGerais.h"
 
 namespace talvora {
 namespace {

@@ -1,4 +1,4 @@
-#include "interpreter/FormatoPreco.h"
+#include "erp/FormatoPreco.h"
 
 #include <QLocale>
 #include <cmath>
