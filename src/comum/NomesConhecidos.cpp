@@ -7,7 +7,9 @@
 namespace talvora {
 namespace {
 
-bool mesmoNome(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool mesmoNome(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 qsizetype distancia(const QString& a, const QString& b) {
     const QString x = a.toCaseFolded();
@@ -26,13 +28,19 @@ qsizetype distancia(const QString& a, const QString& b) {
 }
 
 // A third of the name's letters may be wrong, at least two: "Servicos" finds "Servico", "Porta" finds nothing.
-bool perto(const QString& escrito, qsizetype d) { return d <= std::max<qsizetype>(2, escrito.size() / 3); }
+bool perto(const QString& escrito, qsizetype d) {
+    return d <= std::max<qsizetype>(2, escrito.size() / 3);
+}
 
 } // namespace
 
-void NomesConhecidos::chave(const QString& secao, const QString& chave) { chaves_.append({secao, chave}); }
+void NomesConhecidos::chave(const QString& secao, const QString& chave) {
+    chaves_.append({secao, chave});
+}
 
-void NomesConhecidos::secaoAberta(const QString& secao) { secoesAbertas_ << secao; }
+void NomesConhecidos::secaoAberta(const QString& secao) {
+    secoesAbertas_ << secao;
+}
 
 bool NomesConhecidos::secaoConhecida(const QString& secao) const {
     return secoesAbertas_.contains(secao, Qt::CaseInsensitive) ||
@@ -49,9 +57,8 @@ QStringList NomesConhecidos::desconhecidos(const IniArquivo& ini) const {
         if (secoesAbertas_.contains(secao, Qt::CaseInsensitive))
             continue;
         for (const QString& chave : ini.chaves(secao))
-            if (std::none_of(chaves_.begin(), chaves_.end(), [&](const Chave& c) {
-                    return mesmoNome(c.secao, secao) && mesmoNome(c.nome, chave);
-                }))
+            if (std::none_of(chaves_.begin(), chaves_.end(),
+                             [&](const Chave& c) { return mesmoNome(c.secao, secao) && mesmoNome(c.nome, chave); }))
                 linhas << linhaChave(secao, chave);
     }
     return linhas;
@@ -89,8 +96,8 @@ QString NomesConhecidos::linhaChave(const QString& secao, const QString& chave) 
     const QString linha = chave + QStringLiteral(": chave desconhecida");
     if (!melhor || !perto(chave, menor / 2))
         return linha;
-    const QString sugestao = mesmoNome(melhor->secao, secao) ? melhor->nome
-                                                             : QStringLiteral("[%1] %2").arg(melhor->secao, melhor->nome);
+    const QString sugestao =
+        mesmoNome(melhor->secao, secao) ? melhor->nome : QStringLiteral("[%1] %2").arg(melhor->secao, melhor->nome);
     return linha + QStringLiteral("; quis dizer %1?").arg(sugestao);
 }
 

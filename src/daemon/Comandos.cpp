@@ -40,7 +40,8 @@ int rodarServico(const Configuracao& config, bool pararAoIniciar) {
     RegistroAtividade registro;
     ligarRegistro(registro);
     QString ultimaLinha;
-    QObject::connect(&registro, &RegistroAtividade::linhaAdicionada, [&](const QString& linha) { ultimaLinha = linha; });
+    QObject::connect(&registro, &RegistroAtividade::linhaAdicionada,
+                     [&](const QString& linha) { ultimaLinha = linha; });
     AvisosRegistro avisos(registro);
     RelogioSistema relogio;
     Conexao conexao(config.configConexao(), &relogio);
@@ -156,7 +157,7 @@ int executar(const QStringList& argumentos) {
         const QStringList posicionais = p.positionalArguments();
         const QString comando = posicionais.value(0);
         if (comando.isEmpty())
-            return rodarServico(config, p.isSet(QStringLiteral("stop-when-running")));  // the service logs them
+            return rodarServico(config, p.isSet(QStringLiteral("stop-when-running"))); // the service logs them
         for (const QString& aviso : config.avisos)
             escreverErro(QStringLiteral("%1: %2").arg(arquivo, aviso));
         if (comando == QLatin1String("install"))

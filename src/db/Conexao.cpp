@@ -37,7 +37,9 @@ QString mensagemDe(const QSqlError& erro, const QString& pastaEmbutida = {}) {
     return texto;
 }
 
-QString sugestaoInstalar() { return QStringLiteral(" (crie a instalação com: voduda_talvorad install)"); }
+QString sugestaoInstalar() {
+    return QStringLiteral(" (crie a instalação com: voduda_talvorad install)");
+}
 
 } // namespace
 

@@ -56,7 +56,8 @@ QStringList tabelasAusentesEmbutido(Conexao& conexao) {
     for (const TabelaEsperada& tabela : tabelasEsperadas()) {
         const QString banco = QLatin1String(tabela.banco);
         QSqlQuery q = conexao.executar(
-            QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = :nome COLLATE NOCASE").arg(banco),
+            QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = :nome COLLATE NOCASE")
+                .arg(banco),
             {{"nome", QLatin1String(tabela.nome)}});
         if (!q.next())
             ausentes << banco + QLatin1Char('.') + QLatin1String(tabela.nome);

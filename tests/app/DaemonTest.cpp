@@ -87,13 +87,15 @@ TEST_F(DaemonTest, SettingsProblemsReachTheUser) {
     EXPECT_EQ(rodar({QStringLiteral("install")}, &saida), 0) << saida.toStdString();
     EXPECT_TRUE(saida.contains(settings.toUtf8() + ": " + sugestao)) << saida.toStdString();
     EXPECT_EQ(rodar({QStringLiteral("--stop-when-running")}, &saida), 0) << saida.toStdString();
-    EXPECT_TRUE(saida.contains("Configura\xC3\xA7\xC3\xA3o " + settings.toUtf8() + ": " + sugestao)) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("Configura\xC3\xA7\xC3\xA3o " + settings.toUtf8() + ": " + sugestao))
+        << saida.toStdString();
 
     escrever("FiltrarID=\xe9");
     EXPECT_EQ(rodar({QStringLiteral("install")}, &saida), 1);
     EXPECT_TRUE(saida.contains(", linha 2: o texto n\xC3\xA3o est\xC3\xA1 em UTF-8")) << saida.toStdString();
 
-    escrever("ChaveCrypt=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTU ");
+    escrever(
+        "ChaveCrypt=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTU ");
     EXPECT_EQ(rodar({QStringLiteral("--stop-when-running")}, &saida), 1);
     EXPECT_TRUE(saida.contains("ChaveCrypt tem 93 caracteres; a chave tem 94")) << saida.toStdString();
     EXPECT_FALSE(saida.contains("Servi\xC3\xA7o em execu\xC3\xA7\xC3\xA3o")) << saida.toStdString();
@@ -109,7 +111,8 @@ TEST_F(DaemonTest, StopWhenRunningFailsWithTheReasonWhenTheRunningStateIsNotReac
     EXPECT_LT(relogio.elapsed(), 20000);
     EXPECT_TRUE(saida.contains("Erro: o servi\xC3\xA7o n\xC3\xA3o entrou em execu\xC3\xA7\xC3\xA3o em 10 s: Pasta do "
                                "banco embutido n\xC3\xA3o encontrada: " +
-                               pasta.filePath("dados").toUtf8() + " (crie a instala\xC3\xA7\xC3\xA3o com: voduda_talvorad install)"))
+                               pasta.filePath("dados").toUtf8() +
+                               " (crie a instala\xC3\xA7\xC3\xA3o com: voduda_talvorad install)"))
         << saida.toStdString();
 }
 

@@ -92,10 +92,11 @@ TEST_F(ServicoTalvoraTest, AnIncompleteInstallationNamesTheMissingTablesAndTheCo
     criar();
     servico->Abertura();
     EXPECT_EQ(servico->fase(), ServicoTalvora::Fase::Parado);
-    EXPECT_EQ(avisos.textos, QStringList{QStringLiteral("Instalação embutida incompleta em %1: faltam as tabelas "
-                                                        "QN_Principal.QN_Whatsapp_IDS, M7_Real.Filiais (complete-a com: "
-                                                        "voduda_talvorad install)")
-                                             .arg(inst.pasta())});
+    EXPECT_EQ(avisos.textos,
+              QStringList{QStringLiteral("Instalação embutida incompleta em %1: faltam as tabelas "
+                                         "QN_Principal.QN_Whatsapp_IDS, M7_Real.Filiais (complete-a com: "
+                                         "voduda_talvorad install)")
+                              .arg(inst.pasta())});
 }
 
 TEST_F(ServicoTalvoraTest, LosingAndRegainingTheInternetIsOneLineEach) {

@@ -54,9 +54,9 @@ TEST(IniArquivo, WrittenFilesAreReadableByTheOwnerAlone) {
         ini.definir(QStringLiteral("Ultima_Conexao"), QStringLiteral("Password"), QStringLiteral("segredo"));
         ini.gravar(caminho);
         const QFileDevice::Permissions p = QFile::permissions(caminho);
-        EXPECT_EQ(p & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                       QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                       QFileDevice::WriteOther | QFileDevice::ExeOther),
+        EXPECT_EQ(p & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                       QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                       QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
                   QFileDevice::ReadOwner | QFileDevice::WriteOwner)
             << caminho.toStdString();
         EXPECT_EQ(IniArquivo::ler(caminho).valor(QStringLiteral("Ultima_Conexao"), QStringLiteral("Password")),

@@ -45,7 +45,8 @@ TEST_F(AberturaEmbutidaTest, AFileThatIsNoDatabaseIsNamed) {
     f.write(QByteArray(4096, 'x'));
     f.close();
     const QString falha = falhaAoReabrir();
-    EXPECT_TRUE(falha.startsWith(f.fileName() + QStringLiteral(": não é um banco de dados SQLite"))) << falha.toStdString();
+    EXPECT_TRUE(falha.startsWith(f.fileName() + QStringLiteral(": não é um banco de dados SQLite")))
+        << falha.toStdString();
 }
 
 TEST_F(AberturaEmbutidaTest, AFullDiskSaysSoAndNamesTheFolder) {
@@ -62,8 +63,8 @@ TEST_F(AberturaEmbutidaTest, AFullDiskSaysSoAndNamesTheFolder) {
                              {{"m", QString(2000, QLatin1Char('x'))}});
         FAIL() << "the inserts should have filled the file";
     } catch (const Erro& e) {
-        EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Disco cheio: não foi possível gravar na pasta %1 (")
-                                                .arg(pasta.path())))
+        EXPECT_TRUE(e.mensagem().startsWith(
+            QStringLiteral("Disco cheio: não foi possível gravar na pasta %1 (").arg(pasta.path())))
             << e.mensagem().toStdString();
     }
 }
