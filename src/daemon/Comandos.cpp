@@ -67,6 +67,7 @@ int rodarServico(const Configuracao& config, bool pararAoIniciar) {
     });
     QTimer limite;
     limite.setSingleShot(true);
+    limite.setTimerType(Qt::PreciseTimer); // a coarse timer may end the wait up to 5 % early
     QObject::connect(&limite, &QTimer::timeout, [&] {
         const QString motivo = conexao.ultimaFalha().isEmpty() ? ultimaLinha : conexao.ultimaFalha();
         escreverErro(QStringLiteral("Erro: o serviço não entrou em execução em %1 s: %2")
