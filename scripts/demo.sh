@@ -12,11 +12,14 @@ SANDBOX=$(pwd)/build/tools/sandbox-gateway/voduda_sandbox_gateway
 PORTA=${DEMO_PORT:-8099}
 rm -rf "$RAIZ" && mkdir -p "$RAIZ/dados" "$RAIZ/arquivos"
 
-# A fresh cipher key for this installation (94 characters of upper-case letters, digits and one blank).
-CHAVE="$(LC_ALL=C tr -dc 'A-Z0-9' </dev/urandom | head -c 93) "
+# A fresh cipher key for this installation (94 characters of upper-case letters, digits and one blank),
+# quoted so the blank is kept wherever it falls.
+CHAVE="$(LC_ALL=C tr -dc 'A-Z0-9' </dev/urandom | head -c 93)"
+BRANCO=$(($(od -An -N1 -tu1 </dev/urandom) % 94))
+CHAVE="$(printf '%s' "$CHAVE" | head -c "$BRANCO") $(printf '%s' "$CHAVE" | tail -c +$((BRANCO + 1)))"
 cat >"$RAIZ/talvora.ini" <<INI
 [Servico]
-ChaveCrypt=$CHAVE
+ChaveCrypt="$CHAVE"
 ; The sandbox runs on this machine: sending does not wait for internet checks.
 VerificarInternet=0
 [Banco]

@@ -2,19 +2,34 @@
 
 #include "comum/Erro.h"
 #include "comum/IniArquivo.h"
+#include "comum/NomesConhecidos.h"
 #include "platform/CaminhosPadrao.h"
+#include "queue/CifraConfiguracao.h"
 
 namespace talvora {
 namespace {
 
+// Sections that other parts of the program read with names of their own (client aliases: any key).
+const char* const kSecoesAbertas[] = {"ConnectTo"};
+
+// Every key it is asked for is a known key: the calls in Configuracao::ler are the one list of settings,
+// and whatever else the file holds is reported with the closest known name.
 class Leitor {
 public:
-    explicit Leitor(const IniArquivo& ini) : ini_(ini) {}
-    void texto(const char* secao, const char* chave, QString& destino) const {
-        if (ini_.contem(QLatin1String(secao), QLatin1String(chave)))
-            destino = ini_.valor(QLatin1String(secao), QLatin1String(chave));
+    explicit Leitor(const IniArquivo& ini) : ini_(ini) {
+        for (const char* secao : kSecoesAbertas)
+            conhecidos_.secaoAberta(QLatin1String(secao));
     }
-    void inteiro(const char* secao, const char* chave, int& destino, int minimo) const {
+    // A value between double quotes is taken as written inside them, blanks at either end included.
+    void texto(const char* secao, const char* chave, QString& destino) {
+        conhecidos_.chave(QLatin1String(secao), QLatin1String(chave));
+        if (!ini_.contem(QLatin1String(secao), QLatin1String(chave)))
+            return;
+        destino = ini_.valor(QLatin1String(secao), QLatin1String(chave));
+        if (destino.size() >= 2 && destino.startsWith(QLatin1Char('"')) && destino.endsWith(QLatin1Char('"')))
+            destino = destino.mid(1, destino.size() - 2);
+    }
+    void inteiro(const char* secao, const char* chave, int& destino, int minimo) {
         QString t;
         texto(secao, chave, t);
         if (t.isEmpty())
@@ -29,7 +44,8 @@ public:
     }
 
     // Whole numbers separated by commas; an empty value means none (a passing fault fails at once).
-    void listaInteiros(const char* secao, const char* chave, QList<int>& destino, int minimo) const {
+    void listaInteiros(const char* secao, const char* chave, QList<int>& destino, int minimo) {
+        conhecidos_.chave(QLatin1String(secao), QLatin1String(chave));
         if (!ini_.contem(QLatin1String(secao), QLatin1String(chave)))
             return;
         const QString t = ini_.valor(QLatin1String(secao), QLatin1String(chave)).trimmed();
@@ -47,9 +63,20 @@ public:
         destino = valores;
     }
 
+    QStringList desconhecidos() const { return conhecidos_.desconhecidos(ini_); }
+
 private:
     const IniArquivo& ini_;
+    NomesConhecidos conhecidos_;
 };
+
+void conferirChaveCrypt(const QString& chave) {
+    if (!chave.isEmpty() && chave.size() != CifraConfiguracao::kTamanhoChave)
+        throw Erro(QStringLiteral("Configuração inválida: [Servico] ChaveCrypt tem %1 caracteres; a chave tem %2 "
+                                  "(escreva-a entre aspas se começar ou terminar com espaço)")
+                       .arg(chave.size())
+                       .arg(CifraConfiguracao::kTamanhoChave));
+}
 
 } // namespace
 
@@ -60,7 +87,7 @@ Configuracao Configuracao::ler(const QString& arquivo) {
     c.arquivoUltimaConexao = CaminhosPadrao::arquivoUltimaConexao();
 
     const IniArquivo ini = IniArquivo::ler(arquivo);
-    const Leitor l(ini);
+    Leitor l(ini);
     l.texto("Servico", "ChaveCrypt", c.chaveCrypt);
     l.texto("Servico", "EnderecoTesteInternet", c.enderecoTesteInternet);
     int verificar = 1;
@@ -91,6 +118,9 @@ Configuracao Configuracao::ler(const QString& arquivo) {
     l.inteiro("Http", "SemProgressoSegundos", c.http.semProgressoSegundos, 1);
     l.texto("Http", "ArquivoCA", c.http.arquivoCA);
     l.inteiro("Http", "LimiteRespostaBytes", c.http.limiteRespostaBytes, 1024);
+
+    conferirChaveCrypt(c.chaveCrypt);
+    c.avisos = l.desconhecidos();
     return c;
 }
 

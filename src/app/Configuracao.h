@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace talvora {
 
@@ -44,8 +45,12 @@ struct Configuracao {
 
     OpcoesHttp http;
 
-    // Reads the file; a missing file gives the defaults. Throws Erro when it cannot be read or a value is
-    // not valid (the message names the key).
+    // What the file holds that no setting reads (unknown sections and keys, with the closest known name):
+    // activity lines at start; the service still starts.
+    QStringList avisos;
+
+    // Reads the file; a missing file gives the defaults. Throws Erro when it cannot be read, holds bytes
+    // that are not UTF-8 (the message names the line) or a value is not valid (the message names the key).
     static Configuracao ler(const QString& arquivo);
 
     // The connection settings for the embedded backend, or the defaults for SQL Server (server, user and

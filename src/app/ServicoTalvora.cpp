@@ -4,6 +4,7 @@
 #include "app/TInternetCheckThread.h"
 #include "connection/UltimaConexao.h"
 #include "platform/VerificacaoInternet.h"
+#include "schema/Instalacao.h"
 #include "schema/TGerenciar_Tabelas.h"
 
 #include "comum/Temporizador.h"
@@ -68,6 +69,8 @@ void ServicoTalvora::mudarFase(Fase f) {
 }
 
 void ServicoTalvora::FormCreate(bool reinicio) {
+    for (const QString& aviso : config_.avisos)
+        registro_.adicionar(QStringLiteral("Configuração %1: %2").arg(config_.arquivo, aviso));
     if (config_.verificarInternet)
         iniciarVerificacaoInternet();
     if (!reinicio)
@@ -135,6 +138,7 @@ void ServicoTalvora::Abertura() {
         // Two services on one queue would deliver every row twice.
         trava_.adquirir();
         TimeInternet.start();
+        conferirInstalacaoEmbutida();
         TGerenciar_Tabelas(conexao_).Tabelas();
         conferirFilaNoInicio();
         ParametrosServico::ler(conexao_, cifra_, registro_, estado_);
@@ -160,6 +164,16 @@ void ServicoTalvora::Abertura() {
     }
     mudarFase(Fase::EmExecucao);
     registro_.adicionar(QStringLiteral("Serviço em execução"));
+}
+
+void ServicoTalvora::conferirInstalacaoEmbutida() {
+    if (!conexao_.embutido())
+        return;
+    const QStringList ausentes = tabelasAusentesEmbutido(conexao_);
+    if (!ausentes.isEmpty())
+        throw Erro(QStringLiteral("Instalação embutida incompleta em %1: faltam as tabelas %2 (complete-a com: "
+                                  "voduda_talvorad install)")
+                       .arg(conexao_.config().pastaDados, ausentes.join(QStringLiteral(", "))));
 }
 
 void ServicoTalvora::conferirFilaNoInicio() {
@@ -194,6 +208,9 @@ void ServicoTalvora::definirInternet(bool online) {
     if (imgNetOff_ == !online)
         return;
     imgNetOff_ = !online;
+    registro_.adicionar(online ? QStringLiteral("Internet acessível de novo: envio retomado")
+                               : QStringLiteral("Sem acesso à internet (%1 inacessível): envio pausado")
+                                     .arg(config_.enderecoTesteInternet));
     Q_EMIT internetAlterada(online);
 }
 

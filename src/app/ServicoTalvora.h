@@ -93,6 +93,9 @@ private:
     void iniciarVerificacaoInternet();
     void definirInternet(bool online);
     void erroDeInicio(const QString& mensagem);
+    // An embedded data folder without the tables the service reads: the installation was not run (or ended
+    // early); throws Erro naming the missing tables and the command that creates them.
+    void conferirInstalacaoEmbutida();
     // Rows a crash or a stop left in the middle of a send, and rows that can never be due, told at start.
     void conferirFilaNoInicio();
     void ligarAgendador(QTimer& timer, bool (AgendadoresM7Mov::*passar)());

@@ -4,11 +4,31 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace talvora {
 namespace {
 
 bool mesmoNome(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Bytes that are not UTF-8 would be read as replacement characters and reach a key or a path unseen.
+QString textoUtf8(const QString& caminho, const QByteArray& bytes) {
+    QString texto;
+    qsizetype numero = 0;
+    for (const QByteArray& linha : bytes.split('\n')) {
+        ++numero;
+        QStringDecoder decodificador(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString t = decodificador(linha);
+        if (decodificador.hasError())
+            throw Erro(QStringLiteral("%1, linha %2: o texto não está em UTF-8 (grave o arquivo como UTF-8)")
+                           .arg(caminho)
+                           .arg(numero));
+        if (numero > 1)
+            texto += QLatin1Char('\n');
+        texto += t;
+    }
+    return texto;
+}
 
 } // namespace
 
@@ -18,7 +38,7 @@ IniArquivo IniArquivo::ler(const QString& caminho) {
         return {};
     if (!f.open(QIODevice::ReadOnly))
         throw Erro(QStringLiteral("Não foi possível ler %1: %2").arg(caminho, f.errorString()));
-    return deTexto(QString::fromUtf8(f.readAll()));
+    return deTexto(textoUtf8(caminho, f.readAll()));
 }
 
 IniArquivo IniArquivo::deTexto(const QString& texto) {
@@ -85,6 +105,14 @@ void IniArquivo::definir(const QString& secao, const QString& chave, const QStri
     linhas_.insert(linhas_.begin() + ultima + 1, Linha{secao, chave, bruta});
 }
 
+QStringList IniArquivo::secoes() const {
+    QStringList r;
+    for (const auto& l : linhas_)
+        if (!l.chave.isEmpty() && !r.contains(l.secao, Qt::CaseInsensitive))
+            r << l.secao;
+    return r;
+}
+
 QStringList IniArquivo::chaves(const QString& secao) const {
     QStringList r;
     for (const auto& l : linhas_)
@@ -102,7 +130,9 @@ QString IniArquivo::texto() const {
 
 void IniArquivo::gravar(const QString& caminho) const {
     QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(texto().toUtf8()) < 0 || !f.commit())
+    // The files written here hold secrets (a password, a cipher key): owner-only before any byte is written.
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        f.write(texto().toUtf8()) < 0 || !f.commit())
         throw Erro(QStringLiteral("Não foi possível gravar %1: %2").arg(caminho, f.errorString()));
 }
 

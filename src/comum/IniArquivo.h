@@ -11,7 +11,8 @@ namespace talvora {
 // reads as empty text. Comments (';' or '#' at the start of a line) and unknown lines are kept on write.
 class IniArquivo {
 public:
-    // Reads the file; a missing file gives an empty document. Throws Erro when it exists but cannot be read.
+    // Reads the file; a missing file gives an empty document. Throws Erro when it exists but cannot be read
+    // or holds bytes that are not UTF-8 (the message names the line).
     static IniArquivo ler(const QString& caminho);
     static IniArquivo deTexto(const QString& texto);
 
@@ -19,9 +20,12 @@ public:
     bool contem(const QString& secao, const QString& chave) const;
     void definir(const QString& secao, const QString& chave, const QString& valor);
     QStringList chaves(const QString& secao) const;
+    // The sections that hold at least one key, each once, as first written; keys before any section: "".
+    QStringList secoes() const;
 
     QString texto() const;
-    // Writes atomically (a half-written file never replaces a good one). Throws Erro on failure.
+    // Writes atomically (a half-written file never replaces a good one), readable by the owner alone.
+    // Throws Erro on failure.
     void gravar(const QString& caminho) const;
 
 private:

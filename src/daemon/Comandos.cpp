@@ -33,9 +33,15 @@ void ligarRegistro(RegistroAtividade& registro) {
     });
 }
 
+// An installation check must not wait for ever on a start-up that keeps retrying.
+constexpr int kEsperaEmExecucaoMs = 10000;
+
 int rodarServico(const Configuracao& config, bool pararAoIniciar) {
     RegistroAtividade registro;
     ligarRegistro(registro);
+    QString ultimaLinha;
+    QObject::connect(&registro, &RegistroAtividade::linhaAdicionada,
+                     [&](const QString& linha) { ultimaLinha = linha; });
     AvisosRegistro avisos(registro);
     RelogioSistema relogio;
     Conexao conexao(config.configConexao(), &relogio);
@@ -59,6 +65,20 @@ int rodarServico(const Configuracao& config, bool pararAoIniciar) {
             QCoreApplication::exit(FalhaExecucao);
         }
     });
+    QTimer limite;
+    limite.setSingleShot(true);
+    limite.setTimerType(Qt::PreciseTimer); // a coarse timer may end the wait up to 5 % early
+    QObject::connect(&limite, &QTimer::timeout, [&] {
+        const QString motivo = conexao.ultimaFalha().isEmpty() ? ultimaLinha : conexao.ultimaFalha();
+        escreverErro(QStringLiteral("Erro: o serviço não entrou em execução em %1 s: %2")
+                         .arg(kEsperaEmExecucaoMs / 1000)
+                         .arg(motivo));
+        encerrando = true;
+        servico.parar();
+        QCoreApplication::exit(FalhaExecucao);
+    });
+    if (pararAoIniciar)
+        limite.start(kEsperaEmExecucaoMs);
     // Inside the event loop, so a start-up that ends at once can still end the loop.
     QTimer::singleShot(0, &servico, [&] { servico.FormCreate(true); });
     const int r = QCoreApplication::exec();
@@ -138,7 +158,9 @@ int executar(const QStringList& argumentos) {
         const QStringList posicionais = p.positionalArguments();
         const QString comando = posicionais.value(0);
         if (comando.isEmpty())
-            return rodarServico(config, p.isSet(QStringLiteral("stop-when-running")));
+            return rodarServico(config, p.isSet(QStringLiteral("stop-when-running"))); // the service logs them
+        for (const QString& aviso : config.avisos)
+            escreverErro(QStringLiteral("%1: %2").arg(arquivo, aviso));
         if (comando == QLatin1String("install"))
             return instalar(config);
         if (comando == QLatin1String("parameters"))

@@ -9,6 +9,7 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
 
 namespace talvora {
@@ -18,9 +19,26 @@ QAtomicInt contadorConexoes;
 
 const char* const kBancosEmbutidos[] = {"QN_Principal", "M7_Real", "M7_Docs"};
 
-QString mensagemDe(const QSqlError& erro) {
+// SQLite's own result codes for what the operator can mend: a full disk, a folder or file without write
+// permission, a file that is no database. The text says what it means and names the folder.
+QString mensagemDe(const QSqlError& erro, const QString& pastaEmbutida = {}) {
     const QString texto = erro.text().trimmed();
-    return texto.isEmpty() ? QStringLiteral("Erro desconhecido do banco de dados") : texto;
+    if (texto.isEmpty())
+        return QStringLiteral("Erro desconhecido do banco de dados");
+    if (pastaEmbutida.isEmpty())
+        return texto;
+    const QString codigo = erro.nativeErrorCode();
+    if (codigo == QLatin1String("13"))
+        return QStringLiteral("Disco cheio: não foi possível gravar na pasta %1 (%2)").arg(pastaEmbutida, texto);
+    if (codigo == QLatin1String("8"))
+        return QStringLiteral("Sem permissão de escrita na pasta do banco embutido %1 (%2)").arg(pastaEmbutida, texto);
+    if (codigo == QLatin1String("26"))
+        return QStringLiteral("não é um banco de dados SQLite (%1)").arg(texto);
+    return texto;
+}
+
+QString sugestaoInstalar() {
+    return QStringLiteral(" (crie a instalação com: voduda_talvorad install)");
 }
 
 } // namespace
@@ -76,12 +94,17 @@ void Conexao::abrirConexao(bool exigirArquivos) {
 void Conexao::abrirEmbutido(QSqlDatabase& db, bool exigirArquivos) {
     const QDir pasta(config_.pastaDados);
     if (config_.pastaDados.isEmpty() || !pasta.exists())
-        throw Erro(QStringLiteral("Pasta do banco embutido não encontrada: %1").arg(config_.pastaDados));
+        throw Erro(QStringLiteral("Pasta do banco embutido não encontrada: %1").arg(config_.pastaDados) +
+                   sugestaoInstalar());
+    // The journal files are created beside the data: a folder the service cannot write is never usable.
+    if (!QFileInfo(pasta.absolutePath()).isWritable())
+        throw Erro(QStringLiteral("Sem permissão de escrita na pasta do banco embutido %1").arg(pasta.absolutePath()));
     if (exigirArquivos)
         for (const auto nome : kBancosEmbutidos) {
             const QString arquivo = pasta.absoluteFilePath(QLatin1String(nome) + QStringLiteral(".db"));
             if (!QFile::exists(arquivo))
-                throw Erro(QStringLiteral("Arquivo do banco embutido não encontrado: %1").arg(arquivo));
+                throw Erro(QStringLiteral("Arquivo do banco embutido não encontrado: %1").arg(arquivo) +
+                           sugestaoInstalar());
         }
     db.setDatabaseName(QStringLiteral(":memory:"));
     if (!db.open())
@@ -89,9 +112,13 @@ void Conexao::abrirEmbutido(QSqlDatabase& db, bool exigirArquivos) {
     registrarFuncoesSqlite(db, *relogio_);
     for (const auto nome : kBancosEmbutidos) {
         const QString arquivo = pasta.absoluteFilePath(QLatin1String(nome) + QStringLiteral(".db"));
-        executar(QStringLiteral("ATTACH DATABASE :arquivo AS %1").arg(QLatin1String(nome)), {{"arquivo", arquivo}});
-        // Another program (the ERP) writes into the same files: wait for its locks instead of failing.
-        executar(QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(QLatin1String(nome)));
+        try {
+            executar(QStringLiteral("ATTACH DATABASE :arquivo AS %1").arg(QLatin1String(nome)), {{"arquivo", arquivo}});
+            // Another program (the ERP) writes into the same files: wait for its locks instead of failing.
+            executar(QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(QLatin1String(nome)));
+        } catch (const Erro& e) {
+            throw Erro(QStringLiteral("%1: %2").arg(arquivo, e.mensagem()));
+        }
     }
     executar(QStringLiteral("PRAGMA busy_timeout = 5000"));
 }
@@ -115,8 +142,9 @@ QSqlQuery Conexao::executar(const QString& texto, const Parametros& parametros) 
     QSqlQuery q = novaConsulta();
     const ComandoPreparado comando =
         !embutido() && usaFreeTds(config_) ? textosComoUtf16(texto, parametros) : ComandoPreparado{texto, parametros};
+    const QString pastaEmbutida = embutido() ? config_.pastaDados : QString();
     if (!q.prepare(comando.texto))
-        throw Erro(mensagemDe(q.lastError()));
+        throw Erro(mensagemDe(q.lastError(), pastaEmbutida));
     for (const auto& [nome, valor] : comando.parametros) {
         QVariant v = valor;
         // QtSql would store a date with a 'T'; the embedded files keep one text form.
@@ -125,7 +153,7 @@ QSqlQuery Conexao::executar(const QString& texto, const Parametros& parametros) 
         q.bindValue(QLatin1Char(':') + nome, v);
     }
     if (!q.exec())
-        throw Erro(mensagemDe(q.lastError()));
+        throw Erro(mensagemDe(q.lastError(), pastaEmbutida));
     return q;
 }
 

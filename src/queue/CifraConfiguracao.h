@@ -11,6 +11,9 @@ class CifraConfiguracao {
 public:
     // Draws the start offset (0 to 255) of an encipherment; the default draws at random.
     using SorteioDeslocamento = std::function<int()>;
+    // The length of the key (upper-case letters, digits and one blank); a value enciphered with another
+    // key cannot be read.
+    static constexpr qsizetype kTamanhoChave = 94;
 
     explicit CifraConfiguracao(QString chaveCrypt, SorteioDeslocamento sorteio = {});
 

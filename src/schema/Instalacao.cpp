@@ -7,6 +7,7 @@
 #include "schema/TabelasEsperadas.h"
 
 #include <QDir>
+#include <QSqlQuery>
 
 namespace talvora {
 namespace {
@@ -48,6 +49,20 @@ void instalarEmbutido(Conexao& conexao) {
         throw;
     }
     conexao.usarBanco(bancoAnterior);
+}
+
+QStringList tabelasAusentesEmbutido(Conexao& conexao) {
+    QStringList ausentes;
+    for (const TabelaEsperada& tabela : tabelasEsperadas()) {
+        const QString banco = QLatin1String(tabela.banco);
+        QSqlQuery q = conexao.executar(
+            QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = :nome COLLATE NOCASE")
+                .arg(banco),
+            {{"nome", QLatin1String(tabela.nome)}});
+        if (!q.next())
+            ausentes << banco + QLatin1Char('.') + QLatin1String(tabela.nome);
+    }
+    return ausentes;
 }
 
 } // namespace talvora

@@ -9,6 +9,103 @@ using namespace talvora;
 
 namespace {
 
+// 94 characters: 93 and the blank.
+const QByteArray kChave93 =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTU";
+
+// Each case is a settings file on disk read as the service reads it: the activity lines it gives, or the
+// error that refuses it, and the key as the cipher will get it.
+TEST(ConfiguracaoTest, SettingsFilesExplainThemselves) {
+    struct Caso {
+        const char* nome;
+        QByteArray arquivo;
+        QStringList avisos;
+        QString erro; // part of the refusal; empty: read
+        QString chave;
+    } casos[] = {
+        {"a slip in a key",
+         "[Servico]\nIntervalFilaMs=500\n",
+         {QStringLiteral("IntervalFilaMs: chave desconhecida; quis dizer IntervaloFilaMs?")},
+         {},
+         {}},
+        {"names without case are known",
+         "[servico]\r\nintervalofilams=500\r\n[HTTP]\r\narquivoca=/ca.pem\r\n",
+         {},
+         {},
+         {}},
+        {"a key of another section",
+         "[Servico]\nPastaDados=/dados\n",
+         {QStringLiteral("PastaDados: chave desconhecida; quis dizer [Banco] PastaDados?")},
+         {},
+         {}},
+        {"a slip in a section: its keys are not listed one by one",
+         "[Servicos]\nChaveCrypt=x\nFiltrarID=2\n",
+         {QStringLiteral("[Servicos]: seção desconhecida; quis dizer [Servico]?")},
+         {},
+         {}},
+        {"nothing near enough",
+         "[Servico]\nPorta=80\n[Extra]\nA=1\n",
+         {QStringLiteral("Porta: chave desconhecida"), QStringLiteral("[Extra]: seção desconhecida")},
+         {},
+         {}},
+        {"client aliases take any key", "[ConnectTo]\nsqlhost=DBMSSOCN,10.0.0.5,1433\n", {}, {}, {}},
+        {"a blank at either end kept between quotes",
+         "[Servico]\nChaveCrypt=\" " + kChave93 + "\"\n",
+         {},
+         {},
+         QStringLiteral(" ") + QString::fromLatin1(kChave93)},
+        {"unquoted, the trailing blank is lost",
+         "[Servico]\nChaveCrypt=" + kChave93 + " \n",
+         {},
+         QStringLiteral("ChaveCrypt tem 93 caracteres; a chave tem 94"),
+         {}},
+        {"a key too long",
+         "[Servico]\nChaveCrypt=" + kChave93 + "XYZ\n",
+         {},
+         QStringLiteral("ChaveCrypt tem 96 caracteres"),
+         {}},
+        {"no key: values used as stored", "[Servico]\nChaveCrypt=\n", {}, {}, {}},
+        {"bytes that are not UTF-8",
+         "[Servico]\nUrlTypeBot=http://a\nEnderecoTesteInternet=s\xe3o.exemplo\n",
+         {},
+         QStringLiteral("talvora.ini, linha 3: o texto não está em UTF-8"),
+         {}},
+        {"a cut sequence at the end of a line", "[Banco]\nPastaDados=/d\xc3\n", {}, QStringLiteral("linha 2"), {}},
+        {"UTF-8 with a byte-order mark", "\xef\xbb\xbf[Banco]\nPastaDados=/dados/ção\n", {}, {}, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir pasta;
+        const QString caminho = pasta.filePath(QStringLiteral("talvora.ini"));
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.arquivo);
+        f.close();
+        try {
+            const Configuracao config = Configuracao::ler(caminho);
+            EXPECT_TRUE(c.erro.isEmpty()) << "read, but should be refused with: " << c.erro.toStdString();
+            EXPECT_EQ(config.avisos, c.avisos);
+            EXPECT_EQ(config.chaveCrypt, c.chave);
+        } catch (const Erro& e) {
+            EXPECT_FALSE(c.erro.isEmpty()) << e.mensagem().toStdString();
+            EXPECT_TRUE(e.mensagem().contains(c.erro)) << e.mensagem().toStdString();
+        }
+    }
+}
+
+TEST(ConfiguracaoTest, KnownValuesAreReadWhateverTheCaseOfTheirNames) {
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("talvora.ini"));
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[servico]\nintervalofilams=500\nUrlTypeBot=\"http://typebot \"\n[BANCO]\npastadados=/dados/ção\n");
+    f.close();
+    const Configuracao config = Configuracao::ler(caminho);
+    EXPECT_EQ(config.intervaloFilaMs, 500);
+    EXPECT_EQ(config.pastaDados, QStringLiteral("/dados/ção"));
+    EXPECT_EQ(config.urlTypeBot, QStringLiteral("http://typebot "));
+}
+
 TEST(Configuracao, AnswerLimitIsASettingOfAtLeastOneKilobyte) {
     const struct Caso {
         const char* linha;

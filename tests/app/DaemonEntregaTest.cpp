@@ -26,8 +26,10 @@ struct DaemonEntregaTest : ::testing::Test {
         gateway.responder([](const auto&) { return RespostaFalsa{201, R"({"key":{"id":"3EB0"}})"}; });
         QFile f(settings);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Servico]\nChaveCrypt=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVW\n"
-                "VerificarInternet=0\n" + extra + "[Banco]\nPastaDados=" + pasta.filePath("dados").toUtf8() +
+        f.write("[Servico]\nChaveCrypt=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 "
+                "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTU\n"
+                "VerificarInternet=0\n" +
+                extra + "[Banco]\nPastaDados=" + pasta.filePath("dados").toUtf8() +
                 "\nArquivoChave=" + pasta.filePath("chave").toUtf8() + "\n");
         f.close();
         ASSERT_EQ(comando({QStringLiteral("install")}), 0);

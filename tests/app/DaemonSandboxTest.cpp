@@ -26,7 +26,8 @@ TEST(DaemonSandbox, DeliversQueuedRowsToTheSandboxGateway) {
     const QString settings = pasta.filePath(QStringLiteral("talvora.ini"));
     QFile f(settings);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Servico]\nChaveCrypt=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVW\n"
+    f.write("[Servico]\nChaveCrypt=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 "
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTU\n"
             "VerificarInternet=0\n[Banco]\nPastaDados=" +
             pasta.filePath("dados").toUtf8() + "\nArquivoChave=" + pasta.filePath("chave").toUtf8() + "\n");
     f.close();

@@ -1,5 +1,6 @@
 #include "db/Conexao.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -100,6 +101,49 @@ TEST_F(DaemonTest, TextTheCipherCannotRestoreIsRefusedAndNothingIsWritten) {
     QSqlQuery q = c.executar(QStringLiteral("Select Count(*) From QN_Principal.QN_Whatsapp_Parametros_Gerais"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);
+}
+
+TEST_F(DaemonTest, SettingsProblemsReachTheUser) {
+    const auto escrever = [&](const QByteArray& servico) {
+        QFile f(settings);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Servico]\n" + servico + "\nEnderecoTesteInternet=127.0.0.1:1\n[Banco]\nPastaDados=" +
+                pasta.filePath("dados").toUtf8() + "\nArquivoChave=" + pasta.filePath("chave").toUtf8() + "\n");
+    };
+    const QByteArray sugestao = "IntervalFilaMs: chave desconhecida; quis dizer IntervaloFilaMs?";
+    escrever("IntervalFilaMs=500");
+    QByteArray saida;
+    // Reported, not refused: the command and the service go on.
+    EXPECT_EQ(rodar({QStringLiteral("install")}, &saida), 0) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(settings.toUtf8() + ": " + sugestao)) << saida.toStdString();
+    EXPECT_EQ(rodar({QStringLiteral("--stop-when-running")}, &saida), 0) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("Configura\xC3\xA7\xC3\xA3o " + settings.toUtf8() + ": " + sugestao))
+        << saida.toStdString();
+
+    escrever("FiltrarID=\xe9");
+    EXPECT_EQ(rodar({QStringLiteral("install")}, &saida), 1);
+    EXPECT_TRUE(saida.contains(", linha 2: o texto n\xC3\xA3o est\xC3\xA1 em UTF-8")) << saida.toStdString();
+
+    escrever(
+        "ChaveCrypt=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTU ");
+    EXPECT_EQ(rodar({QStringLiteral("--stop-when-running")}, &saida), 1);
+    EXPECT_TRUE(saida.contains("ChaveCrypt tem 93 caracteres; a chave tem 94")) << saida.toStdString();
+    EXPECT_FALSE(saida.contains("Servi\xC3\xA7o em execu\xC3\xA7\xC3\xA3o")) << saida.toStdString();
+}
+
+// Not installed: the service keeps retrying, so the installation check gives up after 10 s with the reason.
+TEST_F(DaemonTest, StopWhenRunningFailsWithTheReasonWhenTheRunningStateIsNotReached) {
+    QByteArray saida;
+    QElapsedTimer relogio;
+    relogio.start();
+    EXPECT_EQ(rodar({QStringLiteral("--stop-when-running")}, &saida), 1);
+    EXPECT_GE(relogio.elapsed(), 10000);
+    EXPECT_LT(relogio.elapsed(), 20000);
+    EXPECT_TRUE(saida.contains("Erro: o servi\xC3\xA7o n\xC3\xA3o entrou em execu\xC3\xA7\xC3\xA3o em 10 s: Pasta do "
+                               "banco embutido n\xC3\xA3o encontrada: " +
+                               pasta.filePath("dados").toUtf8() +
+                               " (crie a instala\xC3\xA7\xC3\xA3o com: voduda_talvorad install)"))
+        << saida.toStdString();
 }
 
 } // namespace

@@ -86,6 +86,33 @@ TEST_F(ServicoTalvoraTest, AnErrorEndsTheSequenceVisiblyAndKeepsTheInternetWatch
     EXPECT_TRUE(servico->TimeInternet.isActive());
 }
 
+TEST_F(ServicoTalvoraTest, AnIncompleteInstallationNamesTheMissingTablesAndTheCommand) {
+    inst.conexao.executar(QStringLiteral("Drop Table QN_Principal.QN_Whatsapp_IDS"));
+    inst.conexao.executar(QStringLiteral("Drop Table M7_Real.Filiais"));
+    criar();
+    servico->Abertura();
+    EXPECT_EQ(servico->fase(), ServicoTalvora::Fase::Parado);
+    EXPECT_EQ(avisos.textos,
+              QStringList{QStringLiteral("Instalação embutida incompleta em %1: faltam as tabelas "
+                                         "QN_Principal.QN_Whatsapp_IDS, M7_Real.Filiais (complete-a com: "
+                                         "voduda_talvorad install)")
+                              .arg(inst.pasta())});
+}
+
+TEST_F(ServicoTalvoraTest, LosingAndRegainingTheInternetIsOneLineEach) {
+    config.enderecoTesteInternet = QStringLiteral("checagem.exemplo");
+    criar();
+    bool online = true;
+    servico->definirSondaInternet([&] { return online; });
+    for (const bool estado : {true, false, false, false, true, true}) {
+        online = estado;
+        servico->TimeInternetTimer();
+    }
+    EXPECT_EQ(atividade.linhas, (QStringList{QStringLiteral("Sem acesso à internet (checagem.exemplo inacessível): "
+                                                            "envio pausado"),
+                                             QStringLiteral("Internet acessível de novo: envio retomado")}));
+}
+
 TEST_F(ServicoTalvoraTest, InternetWatchSwitchesTheQueueTimers) {
     criar();
     bool online = false;

@@ -1,5 +1,6 @@
 #include "comum/IniArquivo.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -34,4 +35,31 @@ TEST(IniArquivo, WritesKeepingCommentsAndOtherSections) {
     EXPECT_EQ(lido.valor(QStringLiteral("A"), QStringLiteral("x")), QStringLiteral("3,4"));
     EXPECT_EQ(lido.valor(QStringLiteral("C"), QStringLiteral("w")), QStringLiteral("6"));
     EXPECT_EQ(IniArquivo::ler(pasta.filePath(QStringLiteral("falta.ini"))).texto(), QString());
+}
+
+// The files written here hold a password or a cipher key: no one else may read them, even when an
+// earlier copy was readable by all.
+TEST(IniArquivo, WrittenFilesAreReadableByTheOwnerAlone) {
+    QTemporaryDir pasta;
+    const QString novo = pasta.filePath(QStringLiteral("novo.ini"));
+    const QString antigo = pasta.filePath(QStringLiteral("antigo.ini"));
+    QFile f(antigo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Ultima_Conexao]\nPassword=x\n");
+    f.close();
+    ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                 QFileDevice::ReadOther));
+    for (const QString& caminho : {novo, antigo}) {
+        IniArquivo ini = IniArquivo::ler(caminho);
+        ini.definir(QStringLiteral("Ultima_Conexao"), QStringLiteral("Password"), QStringLiteral("segredo"));
+        ini.gravar(caminho);
+        const QFileDevice::Permissions p = QFile::permissions(caminho);
+        EXPECT_EQ(p & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                       QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                       QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            << caminho.toStdString();
+        EXPECT_EQ(IniArquivo::ler(caminho).valor(QStringLiteral("Ultima_Conexao"), QStringLiteral("Password")),
+                  QStringLiteral("segredo"));
+    }
 }
