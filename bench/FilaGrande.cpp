@@ -3,6 +3,7 @@
 #include "db/DataHora.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace talvora {
 
@@ -39,6 +40,21 @@ void preencherFila(Conexao& conexao, qint64 linhas, int sessoes, const QDateTime
                        "All Select n + 1 From s Where n < :sessoes) Select n From s"),
         {{QStringLiteral("sessoes"), sessoes}});
     conexao.executar(QStringLiteral("COMMIT"));
+}
+
+std::vector<qint64> lerTamanhos(const QString& lista) {
+    std::vector<qint64> tamanhos;
+    for (const QString& t : lista.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        tamanhos.push_back(t.trimmed().toLongLong(&ok));
+        if (!ok || tamanhos.back() < 100) {
+            std::fprintf(stderr, "Invalid size: %s (at least 100 rows)\n", qPrintable(t));
+            return {};
+        }
+    }
+    if (tamanhos.empty())
+        std::fprintf(stderr, "No queue size given\n");
+    return tamanhos;
 }
 
 } // namespace talvora

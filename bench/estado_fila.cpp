@@ -93,18 +93,12 @@ int main(int argc, char** argv) {
     opcoes.addOption({QStringLiteral("runs"), QStringLiteral("Summaries timed per size."), QStringLiteral("N"),
                       QStringLiteral("20")});
     opcoes.process(app);
-    std::vector<qint64> tamanhos;
-    for (const QString& t : opcoes.value(QStringLiteral("sizes")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        tamanhos.push_back(t.trimmed().toLongLong(&ok));
-        if (!ok || tamanhos.back() < 100) {
-            std::fprintf(stderr, "Invalid size: %s (at least 100 rows)\n", qPrintable(t));
-            return 2;
-        }
-    }
+    const std::vector<qint64> tamanhos = lerTamanhos(opcoes.value(QStringLiteral("sizes")));
+    if (tamanhos.empty())
+        return 2;
     bool vezesOk = false;
     const int vezes = opcoes.value(QStringLiteral("runs")).toInt(&vezesOk);
-    if (tamanhos.empty() || !vezesOk || vezes < 1)
+    if (!vezesOk || vezes < 1)
         opcoes.showHelp(2);
 
     std::printf("Queue summary on the embedded database (new connection + every query), %lld log rows; times in "

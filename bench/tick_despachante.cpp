@@ -153,18 +153,12 @@ int main(int argc, char** argv) {
     opcoes.addOption({QStringLiteral("ticks"), QStringLiteral("Ticks timed per size (at most the due rows)."),
                       QStringLiteral("N"), QStringLiteral("200")});
     opcoes.process(app);
-    std::vector<qint64> tamanhos;
-    for (const QString& t : opcoes.value(QStringLiteral("sizes")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        tamanhos.push_back(t.trimmed().toLongLong(&ok));
-        if (!ok || tamanhos.back() < 100) {
-            std::fprintf(stderr, "Invalid size: %s (at least 100 rows)\n", qPrintable(t));
-            return 2;
-        }
-    }
+    const std::vector<qint64> tamanhos = lerTamanhos(opcoes.value(QStringLiteral("sizes")));
+    if (tamanhos.empty())
+        return 2;
     bool ticksOk = false;
     const int ticks = opcoes.value(QStringLiteral("ticks")).toInt(&ticksOk);
-    if (tamanhos.empty() || !ticksOk || ticks < 1)
+    if (!ticksOk || ticks < 1)
         opcoes.showHelp(2);
 
     std::printf("Dispatcher tick on the embedded database, gateway on loopback answering at once; times in ms.\n"
