@@ -108,12 +108,15 @@ void manterIndicesResumo(Conexao& conexao, TSchemaBuilder& schema) {
                      condicao.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicao)));
     };
     criar(QStringLiteral("IX_QN_Whatsapp_Fila_Enviado"), fila, QStringLiteral("Data_Enviado"), QString());
+    criar(QStringLiteral("IX_QN_Whatsapp_Fila_Contagem"), fila, QStringLiteral("Tentativas_Envio"), QString());
     criar(QStringLiteral("IX_QN_Whatsapp_Log_Data_Hora"), QStringLiteral("QN_Whatsapp_Log"),
           QStringLiteral("Data_Hora"), QString());
     if (conexao.embutido()) {
         criar(QStringLiteral("IX_QN_Whatsapp_Fila_Pendentes"), fila,
-              QStringLiteral("Prioridade, Data_Agendado, Rotina_Origem, Interpretar, Tentativas_Envio"), kAbertaSqlite);
-        criar(QStringLiteral("IX_QN_Whatsapp_Fila_Falhas"), fila, QStringLiteral("Ordem"), kFalhaSqlite);
+              QStringLiteral("Prioridade, Data_Agendado, Rotina_Origem, Interpretar, Tentativas_Envio, "
+                             "Data_Enviado, Erro"),
+              kAbertaSqlite);
+        criar(QStringLiteral("IX_QN_Whatsapp_Fila_Falhas"), fila, QStringLiteral("Erro, Data_Enviado"), kFalhaSqlite);
     }
     schema.UpdateTable(codigo, carimbo);
 }
