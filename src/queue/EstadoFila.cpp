@@ -73,7 +73,8 @@ std::optional<ResumoFila::Envio> EstadoFila::ultimoEnvio() {
                                     "QN_Principal..QN_Whatsapp_Fila Where Data_Enviado Is Not Null "
                                     "Order By Data_Enviado Desc"),
                      QStringLiteral("Select Ordem, ID_Sessao, Fone_Contato, Data_Enviado From "
-                                    "QN_Principal.QN_Whatsapp_Fila Where %1 Order By Data_Enviado Desc Limit 1")
+                                    "QN_Principal.QN_Whatsapp_Fila Where Data_Enviado Is Not Null and %1 "
+                                    "Order By Data_Enviado Desc Limit 1")
                          .arg(sqlitePreenchido(QStringLiteral("Data_Enviado")))));
     if (!q.next())
         return std::nullopt;

@@ -107,7 +107,9 @@ void manterIndicesResumo(Conexao& conexao, TSchemaBuilder& schema) {
                 .arg(banco, nome, tabela, colunas,
                      condicao.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicao)));
     };
-    criar(QStringLiteral("IX_QN_Whatsapp_Fila_Enviado"), fila, QStringLiteral("Data_Enviado"), QString());
+    // Partial on SQLite: a full one would draw the interpreter's "Data_Enviado Is Null" away from its own index.
+    criar(QStringLiteral("IX_QN_Whatsapp_Fila_Enviado"), fila, QStringLiteral("Data_Enviado"),
+          QStringLiteral("Data_Enviado Is Not Null"));
     criar(QStringLiteral("IX_QN_Whatsapp_Fila_Contagem"), fila, QStringLiteral("Tentativas_Envio"), QString());
     criar(QStringLiteral("IX_QN_Whatsapp_Log_Data_Hora"), QStringLiteral("QN_Whatsapp_Log"),
           QStringLiteral("Data_Hora"), QString());
