@@ -11,8 +11,8 @@
 #include "app/ServicoTalvora.h"
 #include "comum/AvisosRegistro.h"
 #include "comum/Erro.h"
-#include "db/DataHora.h"
 #include "schema/Instalacao.h"
+#include "FilaGrande.h"
 #include "GatewayLoopback.h"
 
 #include <QCommandLineParser>
@@ -42,43 +42,6 @@ public:
 private:
     QDateTime agora_{QDate(2026, 12, 14), QTime(12, 0, 0)};
 };
-
-// Row i is due when i is a multiple of 100; otherwise sent (89 of 100) or failed (10 of 100). Rows are scheduled
-// over the past year in order of i, and due rows take the sessions in turn in that order.
-void preencherFila(Conexao& conexao, qint64 linhas, const QDateTime& agora) {
-    const QString modelo = QStringLiteral(
-        "Olá, tudo bem? Sua compra na Loja Central foi confirmada e já está em separação. O boleto da parcela 2/6 "
-        "vence na próxima sexta-feira; se já pagou, desconsidere esta mensagem. Segunda via, rastreio da entrega e "
-        "horário de atendimento estão no nosso site, ou responda MENU para ver as opções. Obrigado pela preferência "
-        "e até a próxima visita! Atenciosamente, equipe de atendimento ao cliente, de segunda a sábado das 8h às 18h.");
-    conexao.executar(QStringLiteral("BEGIN"));
-    conexao.executar(
-        QStringLiteral(
-            "Insert Into QN_Principal.QN_Whatsapp_Fila (ID_Sessao, Data_Solicitacao, Data_Agendado, Data_Enviado, "
-            "Fone_Contato, Nome_Contato, Fone_Loja, Mensagem, Rotina_Origem, Prioridade, ID_Msg, Erro) "
-            "With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < :linhas), "
-            "l(i, atraso) As (Select i, (:linhas - i + 1) * :passo + 60 From n) "
-            "Select (i / 100) % :sessoes + 1, "
-            "strftime('%Y-%m-%d %H:%M:%f', :agora, '-' || (atraso + 300) || ' seconds'), "
-            "strftime('%Y-%m-%d %H:%M:%f', :agora, '-' || atraso || ' seconds'), "
-            "Case When i % 100 Between 1 And 89 Then "
-            "strftime('%Y-%m-%d %H:%M:%f', :agora, '-' || (atraso - 20) || ' seconds') End, "
-            "'5582' || (990000000 + i % 10000000), 'Cliente ' || i, '558233334444', "
-            "substr(:modelo, 1, 60 + i * 37 % 340), 'Msg1', 1, "
-            "Case When i % 100 Between 1 And 89 Then printf('3EB0%016X', i) End, "
-            "Case When i % 100 >= 90 Then 'Erro ' || (i % 3) End "
-            "From l"),
-        {{QStringLiteral("linhas"), linhas},
-         {QStringLiteral("passo"), std::max<qint64>(1, 365LL * 86400 / linhas)},
-         {QStringLiteral("sessoes"), kSessoes},
-         {QStringLiteral("agora"), textoDataHora(agora)},
-         {QStringLiteral("modelo"), modelo}});
-    conexao.executar(
-        QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_IDS (ID_Sessao) With Recursive s(n) As (Select 1 Union "
-                       "All Select n + 1 From s Where n < :sessoes) Select n From s"),
-        {{QStringLiteral("sessoes"), kSessoes}});
-    conexao.executar(QStringLiteral("COMMIT"));
-}
 
 qint64 contar(Conexao& conexao, const QString& sql) {
     QSqlQuery q = conexao.executar(sql);
@@ -121,7 +84,7 @@ Medida medir(qint64 linhas, int ticksPedidos) {
     instalarEmbutido(conexao);
     QElapsedTimer preenchimento;
     preenchimento.start();
-    preencherFila(conexao, linhas, relogio.agora());
+    preencherFila(conexao, linhas, kSessoes, relogio.agora());
     m.preenchimentoS = ms(preenchimento) / 1000;
     const QString pendentes = QStringLiteral("Select Count(*) From QN_Principal.QN_Whatsapp_Fila Where "
                                              "Data_Enviado Is Null And Erro Is Null");
@@ -190,18 +153,12 @@ int main(int argc, char** argv) {
     opcoes.addOption({QStringLiteral("ticks"), QStringLiteral("Ticks timed per size (at most the due rows)."),
                       QStringLiteral("N"), QStringLiteral("200")});
     opcoes.process(app);
-    std::vector<qint64> tamanhos;
-    for (const QString& t : opcoes.value(QStringLiteral("sizes")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        tamanhos.push_back(t.trimmed().toLongLong(&ok));
-        if (!ok || tamanhos.back() < 100) {
-            std::fprintf(stderr, "Invalid size: %s (at least 100 rows)\n", qPrintable(t));
-            return 2;
-        }
-    }
+    const std::vector<qint64> tamanhos = lerTamanhos(opcoes.value(QStringLiteral("sizes")));
+    if (tamanhos.empty())
+        return 2;
     bool ticksOk = false;
     const int ticks = opcoes.value(QStringLiteral("ticks")).toInt(&ticksOk);
-    if (tamanhos.empty() || !ticksOk || ticks < 1)
+    if (!ticksOk || ticks < 1)
         opcoes.showHelp(2);
 
     std::printf("Dispatcher tick on the embedded database, gateway on loopback answering at once; times in ms.\n"

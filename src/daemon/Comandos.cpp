@@ -5,6 +5,7 @@
 #include "app/ServicoTalvora.h"
 #include "comum/AvisosRegistro.h"
 #include "comum/Erro.h"
+#include "daemon/ComandoStatus.h"
 #include "platform/CaminhosPadrao.h"
 #include "platform/SinaisEncerramento.h"
 #include "schema/Instalacao.h"
@@ -143,7 +144,10 @@ int executar(const QStringList& argumentos) {
              {"window-end", "parameters: fim da janela de envio (HH:mm)"}})
         p.addOption({QLatin1String(nome), QString::fromUtf8(descricao), QStringLiteral("VALUE")});
     p.addOption({QStringLiteral("enforce-window"), QStringLiteral("parameters: respeitar a janela de envio")});
-    p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("install | parameters | encipher TEXT (nenhum: executa o serviço)"));
+    p.addOption({QStringLiteral("json"), QStringLiteral("status: saída em JSON")});
+    p.addPositionalArgument(
+        QStringLiteral("command"),
+        QStringLiteral("install | parameters | encipher TEXT | status (nenhum: executa o serviço)"));
     p.process(argumentos);
 
     QString arquivo = p.value(QStringLiteral("settings"));
@@ -165,6 +169,8 @@ int executar(const QStringList& argumentos) {
             return instalar(config);
         if (comando == QLatin1String("parameters"))
             return gravarParametros(config, p);
+        if (comando == QLatin1String("status"))
+            return ComandoStatus(config).executar(p.isSet(QStringLiteral("json")));
         if (comando == QLatin1String("encipher") && posicionais.size() == 2) {
             const CifraConfiguracao cifra(config.chaveCrypt);
             std::printf("%s\n", qPrintable(cifra.Crypt(QStringLiteral("C"), posicionais[1])));

@@ -9,6 +9,7 @@ namespace talvora::Comandos {
 //   voduda_talvorad [--settings FILE] install                   creates or completes the embedded installation
 //   voduda_talvorad [--settings FILE] parameters OPTIONS        writes the service parameters row
 //   voduda_talvorad [--settings FILE] encipher TEXT             prints TEXT enciphered for the parameters
+//   voduda_talvorad [--settings FILE] status [--json]           prints the state of the queue
 // Returns the process exit code.
 int executar(const QStringList& argumentos);
 

@@ -43,6 +43,26 @@ void TravaServico::adquirir() {
                    .arg(maquina, caminho));
 }
 
+bool TravaServico::emUso(Conexao& conexao) {
+    if (!conexao.embutido()) {
+        // APPLOCK_TEST answers for the current database: run it in QN_Principal, where the lock is taken.
+        QSqlQuery q = conexao.executar(QStringLiteral(
+            "Exec QN_Principal..sp_executesql N'Select APPLOCK_TEST(''public'', ''Voduda_Talvora.QN_Whatsapp_Fila'', "
+            "''Exclusive'', ''Session'')'"));
+        return q.next() && q.value(0).toInt() == 0;
+    }
+    const QString caminho = arquivoTrava(conexao.config());
+    QLockFile arquivo(caminho);
+    arquivo.setStaleLockTime(0);
+    if (arquivo.tryLock(0)) {
+        arquivo.unlock();
+        return false;
+    }
+    if (arquivo.error() != QLockFile::LockFailedError)
+        throw Erro(QStringLiteral("Não foi possível verificar o arquivo de trava %1").arg(caminho));
+    return true;
+}
+
 bool TravaServico::manter() {
     if (conexao_.embutido())
         return arquivo_ && arquivo_->isLocked();

@@ -25,6 +25,11 @@ public:
     // new session. False when another service took it meanwhile: this one must not dispatch.
     bool manter();
 
+    // Whether a service holds the queue now, asked from another process without keeping the lock. Embedded:
+    // the lock file is taken and let go at once (a crashed holder's file counts as free), so a service that
+    // starts in that very instant would be refused once; SQL Server: APPLOCK_TEST, which takes nothing.
+    static bool emUso(Conexao& conexao);
+
     static QString arquivoTrava(const ConfigConexao& config);
 
 private:

@@ -1,8 +1,8 @@
 #include "queue/ArmazemFila.h"
 
-#include "db/SqliteVazio.h"
 #include "queue/ChaveFila.h"
 #include "queue/TextoVinculado.h"
+#include "schema/CondicoesFila.h"
 
 #include <QHash>
 
@@ -105,17 +105,15 @@ void ArmazemFila::RegistrarFalha(const QString& pID_Sessao, const QString& prefi
 QList<ErroFila> ArmazemFila::Carregar_Erros() {
     Parametros parametros;
     filtro_.vincular(parametros);
-    QSqlQuery q = conexao_.executar(
-        conexao_.sql(QStringLiteral(" Select Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem "
-                                    " From QN_Principal..QN_Whatsapp_Fila "
-                                    " Where Erro Is Not Null and Erro <> '' "
-                                    " and (Data_Enviado Is Null or Data_Enviado = '') "),
-                     QStringLiteral(" Select Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem "
-                                    " From QN_Principal.QN_Whatsapp_Fila "
-                                    " Where %1 and %2 ")
-                         .arg(sqlitePreenchido(QStringLiteral("Erro")), sqliteVazio(QStringLiteral("Data_Enviado")))) +
-            filtro_.condicao(),
-        parametros);
+    QSqlQuery q =
+        conexao_.executar(conexao_.sql(QStringLiteral(" Select Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem "
+                                                      " From QN_Principal..QN_Whatsapp_Fila  Where ") +
+                                           kFalhaSqlServer,
+                                       QStringLiteral(" Select Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem "
+                                                      " From QN_Principal.QN_Whatsapp_Fila  Where ") +
+                                           kFalhaSqlite) +
+                              filtro_.condicao(),
+                          parametros);
     QList<ErroFila> erros;
     while (q.next())
         erros.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),

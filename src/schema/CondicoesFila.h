@@ -15,6 +15,12 @@ inline const QString kAbertaSqlServer =
 inline const QString kAbertaSqlite =
     sqliteVazio(QStringLiteral("Data_Enviado")) + QStringLiteral(" and ") + sqliteVazio(QStringLiteral("Erro"));
 
+// Failed and not sent: the rows of the operator's error list.
+inline const QString kFalhaSqlServer =
+    QStringLiteral("Erro Is Not Null and Erro <> ''  and (Data_Enviado Is Null or Data_Enviado = '')");
+inline const QString kFalhaSqlite =
+    sqlitePreenchido(QStringLiteral("Erro")) + QStringLiteral(" and ") + sqliteVazio(QStringLiteral("Data_Enviado"));
+
 // A due time that is not in the embedded database's one text form ("yyyy-MM-dd HH:mm:ss.zzz"): written by
 // another program in another usual form, it would compare as text instead of by its time.
 inline const QString kDataIrregularSqlite = QStringLiteral(

@@ -24,6 +24,7 @@ void criarTabelasEsperadas(Conexao& conexao) {
     // The indexes wait for the queue columns created just above.
     conexao.usarBanco(QStringLiteral("QN_Principal"));
     manterIndicesFila(conexao, schema);
+    manterIndicesResumo(conexao, schema);
 }
 
 } // namespace

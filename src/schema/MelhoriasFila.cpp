@@ -88,4 +88,39 @@ void manterIndicesFila(Conexao& conexao, TSchemaBuilder& schema) {
     schema.UpdateTable(codigo, carimbo);
 }
 
+void manterIndicesResumo(Conexao& conexao, TSchemaBuilder& schema) {
+    const QString carimbo = QStringLiteral("QN_Whatsapp_Fila.IndicesResumo");
+    const int codigo = schema.StampStatusCode(carimbo, dataSchemaEntrega());
+    const QString fila = QStringLiteral("QN_Whatsapp_Fila");
+    if (codigo == 0 || !schema.FieldExists(fila, QStringLiteral("Erro")) ||
+        !schema.FieldExists(fila, QStringLiteral("Tentativas_Envio")))
+        return;
+    const QString banco = conexao.bancoAtual();
+    const auto criar = [&](const QString& nome, const QString& tabela, const QString& colunas,
+                           const QString& condicao) {
+        conexao.executar(conexao.sql(
+            QStringLiteral(
+                "If Not Exists (Select 1 From sys.indexes Where name = '%1' And object_id = Object_Id('%2')) "
+                "Create Index %1 On %2 (%3)")
+                .arg(nome, tabela, colunas),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3 (%4)%5")
+                .arg(banco, nome, tabela, colunas,
+                     condicao.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicao)));
+    };
+    // Partial on SQLite: a full one would draw the interpreter's "Data_Enviado Is Null" away from its own index.
+    criar(QStringLiteral("IX_QN_Whatsapp_Fila_Enviado"), fila, QStringLiteral("Data_Enviado"),
+          QStringLiteral("Data_Enviado Is Not Null"));
+    criar(QStringLiteral("IX_QN_Whatsapp_Fila_Contagem"), fila, QStringLiteral("Tentativas_Envio"), QString());
+    criar(QStringLiteral("IX_QN_Whatsapp_Log_Data_Hora"), QStringLiteral("QN_Whatsapp_Log"),
+          QStringLiteral("Data_Hora"), QString());
+    if (conexao.embutido()) {
+        criar(QStringLiteral("IX_QN_Whatsapp_Fila_Pendentes"), fila,
+              QStringLiteral("Prioridade, Data_Agendado, Rotina_Origem, Interpretar, Tentativas_Envio, "
+                             "Data_Enviado, Erro"),
+              kAbertaSqlite);
+        criar(QStringLiteral("IX_QN_Whatsapp_Fila_Falhas"), fila, QStringLiteral("Erro, Data_Enviado"), kFalhaSqlite);
+    }
+    schema.UpdateTable(codigo, carimbo);
+}
+
 } // namespace talvora

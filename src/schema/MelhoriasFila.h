@@ -29,4 +29,14 @@ void manterColunasEntrega(TSchemaBuilder& schema);
 //                        ordered by Prioridade, Data_Solicitacao
 void manterIndicesFila(Conexao& conexao, TSchemaBuilder& schema);
 
+// Indexes that let the queue's summary (rows by state, the last sent row, the log's last hour) count and read
+// without reading the whole queue or log (stamp "QN_Whatsapp_Fila.IndicesResumo"); waits, like the step above,
+// for the installation's Erro and for the delivery bookkeeping columns:
+//   Data_Enviado:        the last sent row
+//   Tentativas_Envio:    the smallest full index, whose pages SQLite's Count(*) counts instead of the table's
+//   open rows (SQLite):  kAbertaSqlite, covering every column their state and condition read
+//   failed rows (SQLite): kFalhaSqlite, covering its own condition (the operator's error list)
+//   QN_Whatsapp_Log.Data_Hora: the failures of the last hour
+void manterIndicesResumo(Conexao& conexao, TSchemaBuilder& schema);
+
 } // namespace talvora

@@ -60,6 +60,7 @@ void TGerenciar_Tabelas::Tabelas() {
     }
     manterColunasEntrega(schema);
     manterIndicesFila(FConexao, schema);
+    manterIndicesResumo(FConexao, schema);
 
     FConexao.usarBanco(QStringLiteral("M7_Real"));
 }

@@ -1,4 +1,4 @@
-#include "RastreioSql.h"
+#include "support/RastreioSql.h"
 
 #include "comum/Erro.h"
 #include "schema/Instalacao.h"

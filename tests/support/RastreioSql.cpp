@@ -1,4 +1,4 @@
-#include "RastreioSql.h"
+#include "support/RastreioSql.h"
 
 #include "db/FuncoesSqlite.h"
 
