@@ -29,11 +29,15 @@ QString titularDe(const QLockFile& arquivo, const QString& caminho) {
     return QStringLiteral("processo %1 em %2, arquivo de trava %3").arg(pid).arg(maquina, caminho);
 }
 
+// A starting service looks at the other kind of lock by taking it for an instant: two services starting together
+// must not take each other's glance for a holder, so a starting one waits this long before it gives up.
+constexpr int kEsperaInicioMs = 500;
+
 // Who holds a lock file now; nothing when it is free or its holder is gone.
-std::optional<QString> titular(const QString& caminho) {
+std::optional<QString> titular(const QString& caminho, int esperaMs) {
     QLockFile arquivo(caminho);
     arquivo.setStaleLockTime(0);
-    if (arquivo.tryLock(0)) {
+    if (arquivo.tryLock(esperaMs)) {
         arquivo.unlock();
         return std::nullopt;
     }
@@ -103,7 +107,7 @@ std::unique_ptr<QLockFile> TravaServico::adquirirArquivo() {
     auto arquivo = std::make_unique<QLockFile>(caminho);
     // Held for the life of the process: never stale by age, only when its holder is gone.
     arquivo->setStaleLockTime(0);
-    if (!arquivo->tryLock(0)) {
+    if (!arquivo->tryLock(kEsperaInicioMs)) {
         if (arquivo->error() != QLockFile::LockFailedError)
             throw Erro(QStringLiteral("Não foi possível criar o arquivo de trava %1").arg(caminho));
         throw Erro(QStringLiteral("Outro serviço já %1 de %2 (%3)")
@@ -115,11 +119,11 @@ std::unique_ptr<QLockFile> TravaServico::adquirirArquivo() {
     // one sees the other.
     if (sessao_.isEmpty()) {
         for (const QString& outro : arquivosSessoes(config.pastaDados))
-            if (const auto quem = titular(outro))
+            if (const auto quem = titular(outro, kEsperaInicioMs))
                 throw Erro(QStringLiteral("Outro serviço já envia a sessão %1 da fila de %2 (%3); um serviço sem "
                                           "FiltrarID enviaria as mesmas mensagens")
                                .arg(sessaoDoArquivo(outro), config.pastaDados, *quem));
-    } else if (const auto quem = titular(arquivoTrava(config))) {
+    } else if (const auto quem = titular(arquivoTrava(config), kEsperaInicioMs)) {
         throw Erro(QStringLiteral("Outro serviço já envia toda a fila de %1 (%2); um serviço com FiltrarID=%3 "
                                   "enviaria as mesmas mensagens")
                        .arg(config.pastaDados, *quem, sessao_));
@@ -139,7 +143,7 @@ bool TravaServico::emUso(Conexao& conexao) {
     const QString pasta = conexao.config().pastaDados;
     const QStringList caminhos = QStringList{arquivoTrava(conexao.config())} + arquivosSessoes(pasta);
     return std::any_of(caminhos.begin(), caminhos.end(),
-                       [](const QString& caminho) { return titular(caminho).has_value(); });
+                       [](const QString& caminho) { return titular(caminho, 0).has_value(); });
 }
 
 bool TravaServico::manter() {

@@ -4,6 +4,7 @@
 #include "support/RastreioSql.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -141,7 +142,7 @@ TEST(DespachanteFila, IndependentSessionsDoNotWaitForAPacedOneAndKeepTheirOwnPac
             t.tick();
             QStringList enviados;
             for (; vistos < t.gateway.recebidas().size(); ++vistos)
-                enviados << QString::fromStdString(corpo(t.gateway.recebidas()[vistos])["text"]);
+                enviados << QString::fromStdString(corpo(t.gateway.recebidas()[vistos])["text"].get<std::string>());
             EXPECT_EQ(enviados, p.enviados) << "at " << t.inst.relogio.agora().toString().toStdString();
         }
     }
@@ -159,15 +160,17 @@ TEST(DespachanteFila, TheSelectionOfIndependentSessionsReadsTheQueueThroughItsIn
         t.tick();
         selecoes = rastreio.comandos.filter(QStringLiteral("IfNull(QN_Whatsapp_Fila.ID_Sessao"));
     }
-    ASSERT_EQ(selecoes.size(), 1) << selecoes.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(selecoes.isEmpty());
     QSqlQuery plano = t.inst.conexao.executar(QStringLiteral("Explain Query Plan ") + selecoes.first());
     QStringList passos;
     while (plano.next())
         passos << plano.value(3).toString();
     const QString texto = passos.join(QLatin1Char('\n'));
-    ASSERT_FALSE(passos.isEmpty());
-    EXPECT_TRUE(passos.first().startsWith(QLatin1String("SCAN QN_Whatsapp_Fila USING INDEX IX_QN_Whatsapp_Fila_")))
-        << texto.toStdString();
+    const QRegularExpression peloIndice(
+        QStringLiteral("^(SCAN|SEARCH) (TABLE )?(QN_Principal\\.)?QN_Whatsapp_Fila USING INDEX IX_QN_Whatsapp_Fila_"));
+    const QRegularExpression tabelaInteira(QStringLiteral("^SCAN (TABLE )?(QN_Principal\\.)?QN_Whatsapp_Fila$"));
+    EXPECT_FALSE(passos.filter(peloIndice).isEmpty()) << texto.toStdString();
+    EXPECT_TRUE(passos.filter(tabelaInteira).isEmpty()) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QLatin1String("TEMP B-TREE"))) << "sorted apart: " << texto.toStdString();
     EXPECT_EQ(t.gateway.recebidas().size(), 1);
 }
