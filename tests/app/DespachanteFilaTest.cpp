@@ -161,10 +161,7 @@ TEST(DespachanteFila, TheSelectionOfIndependentSessionsReadsTheQueueThroughItsIn
         selecoes = rastreio.comandos.filter(QStringLiteral("IfNull(QN_Whatsapp_Fila.ID_Sessao"));
     }
     ASSERT_FALSE(selecoes.isEmpty());
-    QSqlQuery plano = t.inst.conexao.executar(QStringLiteral("Explain Query Plan ") + selecoes.first());
-    QStringList passos;
-    while (plano.next())
-        passos << plano.value(3).toString();
+    const QStringList passos = teste::planoConsulta(t.inst.conexao, selecoes.first());
     const QString texto = passos.join(QLatin1Char('\n'));
     const QRegularExpression peloIndice(
         QStringLiteral("^(SCAN|SEARCH) (TABLE )?(QN_Principal\\.)?QN_Whatsapp_Fila USING INDEX IX_QN_Whatsapp_Fila_"));
