@@ -40,8 +40,8 @@ QString TelasRecebimento::movimentoDoCanhoto(const QString& pCampoBusca, const Q
     } else {
         return {};
     }
-    QSqlQuery q =
-        conexao_.executar(conexao_.sql(tsql + kOperacoesTsql, sqlite + kOperacoesSqlite + QStringLiteral("Limit 1 ")), parametros);
+    QSqlQuery q = conexao_.executar(
+        conexao_.sql(tsql + kOperacoesTsql, sqlite + kOperacoesSqlite + QStringLiteral("Limit 1 ")), parametros);
     return q.next() && !q.value(0).isNull() ? q.value(0).toString() : QString();
 }
 
