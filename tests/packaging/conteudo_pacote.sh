@@ -30,8 +30,8 @@ NAO_ROOT=$(echo "$LISTA" | awk '$2 != "root/root" { print $6 }')
 [ -z "$NAO_ROOT" ] || falha "not owned by root: $NAO_ROOT"
 # Files (not folders) outside the program folder, the unit folder and the documentation, or programs that are not
 # ours to install.
-ESTRANHOS=$(echo "$LISTA" | awk '$1 !~ /^d/ { print $6 }' |
-    grep -vE '^\./usr/bin/voduda_talvora[d]?$|^\./lib/systemd/system/voduda-talvora\.service$|^\./usr/share/doc/voduda-talvora/')
+ESPERADOS='^\./usr/bin/voduda_talvorad?$|^\./lib/systemd/system/voduda-talvora\.service$|^\./usr/share/doc/voduda-talvora/'
+ESTRANHOS=$(echo "$LISTA" | awk '$1 !~ /^d/ { print $6 }' | grep -vE "$ESPERADOS")
 [ -z "$ESTRANHOS" ] || falha "unexpected files: $ESTRANHOS"
 echo "$LISTA" | awk '{ print $6 }' | grep -qE '^\./(etc|var)/' && falha "ships files under /etc or /var"
 
