@@ -24,13 +24,13 @@ presente() {
         falha "$2 missing, or not $1"
 }
 presente -rwxr-xr-x ./usr/bin/voduda_talvorad
-presente -rw-r--r-- ./lib/systemd/system/voduda-talvora.service
+presente -rw-r--r-- ./usr/lib/systemd/system/voduda-talvora.service
 
 NAO_ROOT=$(echo "$LISTA" | awk '$2 != "root/root" { print $6 }')
 [ -z "$NAO_ROOT" ] || falha "not owned by root: $NAO_ROOT"
 # Files (not folders) outside the program folder, the unit folder and the documentation, or programs that are not
 # ours to install.
-ESPERADOS='^\./usr/bin/voduda_talvorad?$|^\./lib/systemd/system/voduda-talvora\.service$|^\./usr/share/doc/voduda-talvora/'
+ESPERADOS='^\./usr/bin/voduda_talvorad?$|^\./usr/lib/systemd/system/voduda-talvora\.service$|^\./usr/share/doc/voduda-talvora/'
 ESTRANHOS=$(echo "$LISTA" | awk '$1 !~ /^d/ { print $6 }' | grep -vE "$ESPERADOS")
 [ -z "$ESTRANHOS" ] || falha "unexpected files: $ESTRANHOS"
 echo "$LISTA" | awk '{ print $6 }' | grep -qE '^\./(etc|var)/' && falha "ships files under /etc or /var"
@@ -43,7 +43,7 @@ for s in postinst prerm postrm; do
 done
 grep -E '^Depends:.*libqt6sql6-sqlite' "$TMP/controle/control" >/dev/null || falha "Depends lacks libqt6sql6-sqlite"
 
-UNIDADE=$(dpkg-deb --fsys-tarfile "$DEB" | tar -xOf - ./lib/systemd/system/voduda-talvora.service)
+UNIDADE=$(dpkg-deb --fsys-tarfile "$DEB" | tar -xOf - ./usr/lib/systemd/system/voduda-talvora.service)
 PROGRAMA=$(echo "$UNIDADE" | sed -n 's/^ExecStart=\([^ ]*\).*/\1/p')
 echo "$LISTA" | awk -v c=".$PROGRAMA" '$1 ~ /^-..x/ && $6 == c { achou = 1 } END { exit !achou }' ||
     falha "ExecStart runs $PROGRAMA, which the package does not ship as a program"
