@@ -104,7 +104,7 @@ TfrmPrincipalTL::TfrmPrincipalTL(ServicoTalvora& servico, OperacoesConsole& oper
             OcultarAplicativo();
     });
     // The box saying who holds the queue was shown; a second dispatcher must not stay.
-    connect(&servico_, &ServicoTalvora::filaEmUso, this, [] { QCoreApplication::exit(1); });
+    connect(&servico_, &ServicoTalvora::filaEmUso, this, [this] { Q_EMIT encerrarPrograma(1); });
     qApp->installEventFilter(this);
 }
 
@@ -246,7 +246,7 @@ void TfrmPrincipalTL::montarBandeja() {
     PopupMenu1_ = new QMenu(this);
     acaoExibir_ = PopupMenu1_->addAction(QStringLiteral("Exibir"), this, &TfrmPrincipalTL::Exibir);
     PopupMenu1_->addSeparator();
-    acaoFinalizar_ = PopupMenu1_->addAction(QStringLiteral("Finalizar"), qApp, &QCoreApplication::quit);
+    acaoFinalizar_ = PopupMenu1_->addAction(QStringLiteral("Finalizar"), this, [this] { Q_EMIT encerrarPrograma(0); });
     TrayIcon1_->setContextMenu(PopupMenu1_);
     connect(TrayIcon1_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason motivo) {
         if (motivo == QSystemTrayIcon::DoubleClick)
@@ -273,7 +273,7 @@ void TfrmPrincipalTL::TimeAberturaTimer() {
     TFrmEscolhaRede FrmEscolhaRede(escolha, avisos_);
     FrmEscolhaRede.exec();
     if (FrmEscolhaRede.encerrar()) {
-        QCoreApplication::quit();
+        Q_EMIT encerrarPrograma(0);
         return;
     }
     if (conexao_.conectado())
@@ -354,7 +354,7 @@ void TfrmPrincipalTL::hideEvent(QHideEvent* e) {
 void TfrmPrincipalTL::closeEvent(QCloseEvent* e) {
     // Closing the window ends the program; hiding to the tray is "Ocultar Aplicativo".
     e->accept();
-    QCoreApplication::quit();
+    Q_EMIT encerrarPrograma(0);
 }
 
 void TfrmPrincipalTL::mostrarInternet(bool online) {

@@ -74,6 +74,11 @@ public:
     QAction* acaoExibir() const { return acaoExibir_; }
     QAction* acaoFinalizar() const { return acaoFinalizar_; }
 
+Q_SIGNALS:
+    // The program must end with this exit code: "Finalizar", the window closed, the chooser's close picture, or
+    // another service holding the queue.
+    void encerrarPrograma(int codigo);
+
 protected:
     bool eventFilter(QObject* alvo, QEvent* e) override;
     void showEvent(QShowEvent* e) override;

@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
     ServicoTalvora servico(config, conexao, registro, avisos, relogio);
     OperacoesConsole operacoes(servico, conexao, registro, avisos, relogio);
     TfrmPrincipalTL janela(servico, operacoes, conexao, registro, avisos, config);
+    QObject::connect(&janela, &TfrmPrincipalTL::encerrarPrograma, &app, &QCoreApplication::exit,
+                     Qt::QueuedConnection);
     janela.show();
     QTimer::singleShot(0, &janela, [&] { janela.iniciar(argc > 1); });
     const int r = QApplication::exec();

@@ -4,6 +4,7 @@
 #include "platform/InicioAutomatico.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -68,7 +69,10 @@ TEST_F(ConsoleAcoesTest, HidingToTheTrayAndShowingAgain) {
     EXPECT_TRUE(c.janela.isVisible());
     EXPECT_FALSE(c.janela.isMinimized());
     EXPECT_FALSE(c.janela.TrayIcon1()->isVisible());
-    EXPECT_EQ(c.janela.acaoFinalizar()->text(), QStringLiteral("Finalizar"));
+    QSignalSpy encerrar(&c.janela, &TfrmPrincipalTL::encerrarPrograma);
+    c.janela.acaoFinalizar()->trigger();
+    ASSERT_EQ(encerrar.count(), 1);
+    EXPECT_EQ(encerrar[0][0].toInt(), 0);
 }
 
 TEST_F(ConsoleAcoesTest, TheActivityLogTheInternetPictureAndTheErrorListFollowTheService) {
@@ -164,6 +168,7 @@ TEST_F(ConsoleAcoesTest, StartWithTheSystemIsWrittenAndRemovedAndItsFailuresAreL
     EXPECT_FALSE(QFile::exists(InicioAutomatico::local()));
 
     // The configuration folder is a file: the entry cannot be written.
+    ASSERT_TRUE(QDir(c.home.filePath(QStringLiteral(".config"))).removeRecursively());
     QFile bloqueio(c.home.filePath(QStringLiteral(".config")));
     ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
     bloqueio.close();

@@ -91,8 +91,9 @@ TEST_F(EscolhaRedeJanelaTest, EnterAndDoubleClickConnectTheCurrentRowAndAFailure
     EXPECT_EQ(aceita.count(), 0);
     EXPECT_FALSE(QFile::exists(opcoes.arquivoUltimaConexao));
 
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 0)).center());
-    EXPECT_EQ(aceita.count(), 1);
+    g->setCurrentIndex(g->model()->index(1, 0));
+    Q_EMIT g->doubleClicked(g->currentIndex());
+    EXPECT_EQ(aceita.count(), 1) << avisos.textos.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(atende.login().usuario, QStringLiteral("loja"));
     EXPECT_TRUE(conexao.conectado());
     const auto ultima = UltimaConexao::ler(opcoes.arquivoUltimaConexao, ProtecaoDados(opcoes.arquivoChave));

@@ -66,9 +66,10 @@ TEST_F(InicioConsoleTest, AQueueHeldByAnotherServiceIsToldAndTheProgramEnds) {
     outra.abrir();
     TravaServico trava(outra);
     trava.adquirir();
-    QSignalSpy emUso(servico.get(), &ServicoTalvora::filaEmUso);
+    QSignalSpy encerrar(janela.get(), &TfrmPrincipalTL::encerrarPrograma);
     janela->iniciar(false);
-    EXPECT_EQ(emUso.count(), 1);
+    ASSERT_EQ(encerrar.count(), 1);
+    EXPECT_EQ(encerrar[0][0].toInt(), 1);
     ASSERT_EQ(avisos.textos.size(), 1);
     EXPECT_NE(servico->fase(), ServicoTalvora::Fase::EmExecucao);
     EXPECT_TRUE(janela->isVisible());
