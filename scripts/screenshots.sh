@@ -11,9 +11,9 @@ for p in Xvfb xdotool import; do
         break
     }
 done
-PROGRAMA=$(pwd)/build/src/desktop/voduda_talvora
-DAEMON=$(pwd)/build/src/daemon/voduda_talvorad
-SANDBOX=$(pwd)/build/tools/sandbox-gateway/voduda_sandbox_gateway
+PROGRAMA=${PROGRAMA:-$(pwd)/build/src/desktop/voduda_talvora}
+DAEMON=${DAEMON:-$(pwd)/build/src/daemon/voduda_talvorad}
+SANDBOX=${SANDBOX:-$(pwd)/build/tools/sandbox-gateway/voduda_sandbox_gateway}
 [ -x "$PROGRAMA" ] && [ -x "$DAEMON" ] && [ -x "$SANDBOX" ] ||
     cmake --build build --target voduda_talvora voduda_talvorad voduda_sandbox_gateway
 RAIZ=$(mktemp -d)
@@ -30,7 +30,7 @@ trap 'kill $PROGRAMA_PID $SANDBOX_PID $XVFB 2>/dev/null; rm -rf "$RAIZ"' EXIT IN
 export DISPLAY="$TELA" QT_QPA_PLATFORM=xcb
 sleep 1
 
-CHAVE="ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVW"
+CHAVE="ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTU"
 cat >"$RAIZ/talvora.ini" <<INI
 [Servico]
 ChaveCrypt="$CHAVE"
@@ -96,20 +96,21 @@ VODUDA_TALVORA_SETTINGS="$RAIZ/talvora.ini" "$PROGRAMA" 2>/dev/null &
 PROGRAMA_PID=$!
 JANELA=$(ESPERA_JANELA "Viruze API Talvora")
 xdotool windowmap "$JANELA" windowfocus --sync "$JANELA"
-sleep 4
+sleep 9
+ABA() { xdotool mousemove --window "$JANELA" "$1" 54 click 1; }
 FOTO proximo-envio
-xdotool key ctrl+Tab
-xdotool mousemove --window "$JANELA" 60 62 click 1   # "Listar Contatos"
+ABA 166
+xdotool mousemove --window "$JANELA" 60 86 click 1   # "Listar Contatos"
 FOTO gerar-contatos 1
-xdotool key ctrl+Tab
+ABA 252
 FOTO erros
-xdotool key ctrl+Tab
+ABA 326
 FOTO parametros
-xdotool key ctrl+Tab
+ABA 55
 xdotool key ctrl+t
 sleep 0.5
-xdotool mousemove --window "$JANELA" 660 290 click 1  # "Teste Manual"
+xdotool mousemove --window "$JANELA" 672 322 click 1  # "Teste Manual"
 sleep 0.5
-xdotool mousemove --window "$JANELA" 200 50 click --repeat 2 1  # "Fone": the test number
+xdotool mousemove --window "$JANELA" 260 45 click --repeat 2 1  # "Fone": the test number
 FOTO painel-teste
 echo "docs/: escolha-rede.png proximo-envio.png gerar-contatos.png erros.png parametros.png painel-teste.png"
