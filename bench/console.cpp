@@ -38,8 +38,9 @@ using namespace talvora;
 
 namespace {
 
+// 94 characters: upper-case letters, digits and one blank, as the cipher wants its key.
 const QString kChave =
-    QStringLiteral("Chave de cifra dos parametros do servico para a medicao da tela 0123456789 ABCDEFGHIJKLMNOP");
+    QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTU");
 const char* const kMostrada = "mostrada";
 
 double ms(const QElapsedTimer& t) {
