@@ -85,6 +85,7 @@ Configuracao Configuracao::ler(const QString& arquivo) {
     c.arquivo = arquivo;
     c.pastaDados = CaminhosPadrao::pastaDados();
     c.arquivoUltimaConexao = CaminhosPadrao::arquivoUltimaConexao();
+    c.arquivoRedes = CaminhosPadrao::arquivoRedes();
 
     const IniArquivo ini = IniArquivo::ler(arquivo);
     Leitor l(ini);
@@ -116,6 +117,14 @@ Configuracao Configuracao::ler(const QString& arquivo) {
     l.inteiro("Banco", "TimeoutLoginSegundos", c.timeoutLoginSegundos, 1);
     l.texto("Banco", "ArquivoUltimaConexao", c.arquivoUltimaConexao);
     l.texto("Banco", "ArquivoChave", c.arquivoChave);
+    l.texto("Banco", "ArquivoRedes", c.arquivoRedes);
+    int deslocamento = -1;
+    l.inteiro("Banco", "DeslocamentoSenha", deslocamento, 1);
+    if (deslocamento > 0)
+        c.deslocamentoSenha = deslocamento;
+    l.texto("Console", "FoneTeste", c.foneTeste);
+    for (const QString& alias : ini.chaves(QStringLiteral("ConnectTo")))
+        c.aliasesSql.append({alias, ini.valor(QStringLiteral("ConnectTo"), alias)});
 
     l.inteiro("Http", "TimeoutConexaoMs", c.http.timeoutConexaoMs, 1);
     l.inteiro("Http", "SemProgressoSegundos", c.http.semProgressoSegundos, 1);
@@ -136,6 +145,10 @@ ConfigConexao Configuracao::configConexao() const {
     cc.usuario = usuarioPadrao;
     cc.timeoutLoginSegundos = timeoutLoginSegundos;
     return cc;
+}
+
+OpcoesEscolhaRede Configuracao::opcoesEscolhaRede() const {
+    return {arquivoRedes, deslocamentoSenha, aliasesSql, arquivoUltimaConexao, arquivoChave};
 }
 
 } // namespace talvora

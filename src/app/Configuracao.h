@@ -1,11 +1,13 @@
 #pragma once
 
+#include "connection/EscolhaRede.h"
 #include "db/ConfigConexao.h"
 #include "http/OpcoesHttp.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace talvora {
 
@@ -16,7 +18,10 @@ namespace talvora {
 //              IntervaloFilaMs, IntervaloInternetMs, IntervaloAgendadoresMs, EsperasNovaTentativaSegundos,
 //              SessoesIndependentes (1: a paced session does not hold back the rows of the others)
 //   [Banco]    Backend (embutido | sqlserver), PastaDados, DriverOdbc, ServidorPadrao, UsuarioPadrao,
-//              TimeoutLoginSegundos, ArquivoUltimaConexao, ArquivoChave
+//              TimeoutLoginSegundos, ArquivoUltimaConexao, ArquivoChave, ArquivoRedes (the network list),
+//              DeslocamentoSenha (the shift of the list's scrambled passwords)
+//   [Console]  FoneTeste (the test number the desktop's test panel offers)
+//   [ConnectTo] SQL Server client aliases, any key, values as the client tools write them
 //   [Http]     TimeoutConexaoMs, SemProgressoSegundos (a request ends when nothing moves for that long; no limit
 //              bounds a whole request, so a large file on a slow line is never cut while it keeps moving), ArquivoCA,
 //              LimiteRespostaBytes
@@ -46,6 +51,11 @@ struct Configuracao {
     int timeoutLoginSegundos = 15;
     QString arquivoUltimaConexao;
     QString arquivoChave;  // per-user protection key (empty: the default path)
+    QString arquivoRedes;
+    std::optional<int> deslocamentoSenha;
+    AliasesSql aliasesSql;
+
+    QString foneTeste;
 
     OpcoesHttp http;
 
@@ -60,6 +70,8 @@ struct Configuracao {
     // The connection settings for the embedded backend, or the defaults for SQL Server (server, user and
     // password come from the last connection).
     ConfigConexao configConexao() const;
+    // What the network chooser reads and writes.
+    OpcoesEscolhaRede opcoesEscolhaRede() const;
 };
 
 } // namespace talvora

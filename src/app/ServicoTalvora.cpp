@@ -95,6 +95,10 @@ void ServicoTalvora::FormCreate(bool reinicio) {
         return;  // the network chooser opens the connection and then calls Abertura
     registro_.adicionar(QStringLiteral("Reiniciada em: ") +
                         relogioLocal_.agora().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    conectar();
+}
+
+void ServicoTalvora::conectar() {
     mudarFase(Fase::Conectando);
     tentarConectar();
 }
@@ -152,9 +156,11 @@ void ServicoTalvora::erroDeInicio(const QString& mensagem) {
 
 void ServicoTalvora::Abertura() {
     mudarFase(Fase::Iniciando);
+    bool travada = false;
     try {
         // Two services on one queue would deliver every row twice.
         trava_.adquirir();
+        travada = true;
         TimeInternet.start();
         conferirInstalacaoEmbutida();
         TGerenciar_Tabelas(conexao_).Tabelas();
@@ -177,6 +183,8 @@ void ServicoTalvora::Abertura() {
         }
     } catch (const Erro& e) {
         erroDeInicio(e.mensagem());
+        if (!travada)
+            Q_EMIT filaEmUso();
         return;
     }
     try {

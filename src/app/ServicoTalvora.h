@@ -44,6 +44,9 @@ public:
     // the start-up sequence once the connection is open. A connection that cannot be opened is retried
     // with back-off, with an activity line for each failure.
     void FormCreate(bool reinicio);
+    // Opens the connection (the embedded data, or the last connection) and runs the start-up sequence once it
+    // is open, retrying with back-off as the restart path does.
+    void conectar();
     // Reads the last connection into the connection (SQL Server), then opens it. Returns whether it is open;
     // a failure is an activity line.
     bool Ler_Ultima_Conexao();
@@ -73,6 +76,14 @@ public:
     DespachanteFila& despachante() { return despachante_; }
     AgendadoresM7Mov& agendadores() { return agendadores_; }
     TApiFonivo& ApiFonivo1() { return apiFonivo1_; }
+    const AdaptadoresEnvio& adaptadores() const { return adaptadores_; }
+
+    // The report repository's sequence (Ctrl+R): prepares the repository and opens its explorer, returning the
+    // explorer's failure text (empty when it opened); a failing step throws Erro. The application wires it; the
+    // service has none until then.
+    using RepositorioRelatorios = std::function<QString()>;
+    void definirRepositorioRelatorios(RepositorioRelatorios r) { repositorioRelatorios_ = std::move(r); }
+    const RepositorioRelatorios& repositorioRelatorios() const { return repositorioRelatorios_; }
 
     QTimer TimeInternet;
     QTimer TimeFila1;
@@ -86,6 +97,8 @@ Q_SIGNALS:
     void internetAlterada(bool online);
     // The error list was reloaded (rows and their count).
     void errosCarregados(const QList<talvora::ErroFila>& erros);
+    // Another service holds the queue: this one did not start (the error was shown first).
+    void filaEmUso();
 
 private:
     void mudarFase(Fase f);
@@ -123,6 +136,7 @@ private:
     AgendadoresM7Mov agendadores_;
     std::unique_ptr<TInternetCheckThread> FInternetCheckThread;
     std::function<bool()> sonda_;
+    RepositorioRelatorios repositorioRelatorios_;
     QTimer reconexao_;
     Fase fase_ = Fase::Criado;
     bool imgNetOff_ = false;

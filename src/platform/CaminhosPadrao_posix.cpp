@@ -18,6 +18,7 @@ QString xdg(const char* variavel, const char* padraoSobHome) {
 QString pastaConfiguracao() { return xdg("XDG_CONFIG_HOME", "/.config"); }
 QString arquivoConfiguracao() { return pastaConfiguracao() + QStringLiteral("/talvora.ini"); }
 QString arquivoUltimaConexao() { return pastaConfiguracao() + QStringLiteral("/Conexao.ini"); }
+QString arquivoRedes() { return pastaConfiguracao() + QStringLiteral("/ArqID7.txt"); }
 QString pastaDados() { return xdg("XDG_DATA_HOME", "/.local/share"); }
 
 } // namespace talvora::CaminhosPadrao

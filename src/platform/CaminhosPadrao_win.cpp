@@ -10,6 +10,7 @@ namespace talvora::CaminhosPadrao {
 QString pastaConfiguracao() { return QStringLiteral("C:/Quarnel"); }
 QString arquivoConfiguracao() { return QStringLiteral("C:/Quarnel/talvora.ini"); }
 QString arquivoUltimaConexao() { return QStringLiteral("C:/Quarnel/Conexao.ini"); }
+QString arquivoRedes() { return QStringLiteral("C:/Merco7/ArqID7.txt"); }
 QString pastaDados() { return QCoreApplication::applicationDirPath() + QStringLiteral("/Banco"); }
 
 } // namespace talvora::CaminhosPadrao

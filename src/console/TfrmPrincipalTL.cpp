@@ -1,0 +1,423 @@
+#include "console/TfrmPrincipalTL.h"
+
+#include "app/OperacoesConsole.h"
+#include "app/ServicoTalvora.h"
+#include "comum/Erro.h"
+#include "connection/EscolhaRede.h"
+#include "console/AbaContatos.h"
+#include "console/ImagensTalvora.h"
+#include "console/ModeloTabela.h"
+#include "console/PainelTeste.h"
+#include "console/TFrmEscolhaRede.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace talvora {
+namespace {
+
+// The fields of the row being dispatched: caption and column.
+const char* const kCamposProximo[][2] = {{"ID:", "ID_Sessao"},
+                                         {"Segs.:", "Segundos"},
+                                         {"Prioridade:", "Prioridade"},
+                                         {"Fone Contato:", "Fone_Contato"},
+                                         {"Data Solicitação:", "Data_Solicitacao"}};
+
+QTableView* grade(const QString& nome, ModeloTabela* modelo, QWidget* pai) {
+    auto* g = new QTableView(pai);
+    g->setObjectName(nome);
+    g->setModel(modelo);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->verticalHeader()->setDefaultSectionSize(20);
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
+QString dataHora(const QDateTime& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
+}
+
+} // namespace
+
+TfrmPrincipalTL::TfrmPrincipalTL(ServicoTalvora& servico, OperacoesConsole& operacoes, Conexao& conexao,
+                                 RegistroAtividade& registro, Avisos& avisos, const Configuracao& config,
+                                 QWidget* parent)
+    : QWidget(parent), servico_(servico), operacoes_(operacoes), conexao_(conexao), registro_(registro),
+      avisos_(avisos), config_(config) {
+    setObjectName(QStringLiteral("frmPrincipalTL"));
+    setWindowTitle(QStringLiteral("Viruze API Talvora v1.9.1.10"));
+    setWindowIcon(ImagensTalvora::iconeAplicativo());
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(717, 444);
+
+    abas_ = new QTabWidget(this);
+    abas_->setObjectName(QStringLiteral("PageControl1"));
+    abas_->addTab(montarProximoEnvio(), QStringLiteral("Próximo envio"));
+    abaContatos_ = new AbaContatos(operacoes_, avisos_, abas_);
+    abas_->addTab(abaContatos_, QStringLiteral("Gerar Contatos"));
+    abas_->addTab(montarErros(), QStringLiteral("Erros"));
+    abas_->addTab(montarParametros(), QStringLiteral("Parâmetros"));
+
+    auto* status = new QStatusBar(this);
+    status->setSizeGripEnabled(false);
+    for (int largura : {100, 300, 50}) {
+        auto* painel = new QLabel(status);
+        painel->setFixedWidth(largura);
+        status->addWidget(painel);
+    }
+
+    auto* coluna = new QVBoxLayout(this);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+    coluna->addWidget(montarTopo());
+    coluna->addWidget(abas_, 1);
+    coluna->addWidget(status);
+
+    PnlTestar_ = new PainelTeste(operacoes_, config_.foneTeste, this);
+    montarBandeja();
+
+    TimeAbertura.setSingleShot(true);
+    TimeAbertura.setInterval(1000);
+    connect(&TimeAbertura, &QTimer::timeout, this, &TfrmPrincipalTL::TimeAberturaTimer);
+    connect(&registro_, &RegistroAtividade::linhaAdicionada, MmLog_, &QPlainTextEdit::appendPlainText);
+    connect(&servico_, &ServicoTalvora::internetAlterada, this, &TfrmPrincipalTL::mostrarInternet);
+    connect(&servico_, &ServicoTalvora::errosCarregados, this, &TfrmPrincipalTL::mostrarErros);
+    connect(&servico_.janela(), &JanelaEnvio::alterada, this, &TfrmPrincipalTL::mostrarJanelaEnvio);
+    connect(&servico_, &ServicoTalvora::faseAlterada, this, [this](ServicoTalvora::Fase fase) {
+        if (fase == ServicoTalvora::Fase::EmExecucao)
+            OcultarAplicativo();
+    });
+    // The box saying who holds the queue was shown; a second dispatcher must not stay.
+    connect(&servico_, &ServicoTalvora::filaEmUso, this, [this] { Q_EMIT encerrarPrograma(1); });
+    qApp->installEventFilter(this);
+}
+
+TfrmPrincipalTL::~TfrmPrincipalTL() {
+    qApp->removeEventFilter(this);
+}
+
+QWidget* TfrmPrincipalTL::montarTopo() {
+    auto* topo = new QWidget(this);
+    topo->setFixedHeight(41);
+    imgInternet_ = new QLabel(topo);
+    imgInternet_->setObjectName(QStringLiteral("ImgNet"));
+    imgInternet_->setFixedSize(32, 32);
+    mostrarInternet(!servico_.ImgNetOffVisivel());
+    LblFiltraID_ = new QLabel(servico_.Filtrar_ID(), topo);
+    LblFiltraID_->setObjectName(QStringLiteral("LblFiltraID"));
+    LblFiltraID_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    LblStatusAutoEnvio_ = new QLabel(servico_.janela().estado(), topo);
+    LblStatusAutoEnvio_->setObjectName(QStringLiteral("LblStatusAutoEnvio"));
+    BtnOcultar_ = new QPushButton(QStringLiteral("Ocultar Aplicativo"), topo);
+    BtnOcultar_->setObjectName(QStringLiteral("BtnOcultar"));
+    connect(BtnOcultar_, &QPushButton::clicked, this, &TfrmPrincipalTL::OcultarAplicativo);
+    auto* linha = new QHBoxLayout(topo);
+    linha->setContentsMargins(6, 4, 6, 4);
+    linha->addWidget(imgInternet_);
+    linha->addSpacing(12);
+    linha->addWidget(new QLabel(QStringLiteral("Filtrando ID:"), topo));
+    linha->addWidget(LblFiltraID_);
+    linha->addSpacing(24);
+    linha->addWidget(LblStatusAutoEnvio_, 1);
+    linha->addWidget(BtnOcultar_);
+    return topo;
+}
+
+QWidget* TfrmPrincipalTL::montarProximoEnvio() {
+    auto* aba = new QWidget(abas_);
+    auto* grupo = new QGroupBox(QStringLiteral("Próximo Registro"), aba);
+    auto* campos = new QVBoxLayout;
+    for (const auto& [titulo, coluna] : kCamposProximo) {
+        auto* linha = new QHBoxLayout;
+        linha->addWidget(new QLabel(QString::fromUtf8(titulo), grupo));
+        auto* valor = new QLabel(grupo);
+        valor->setObjectName(QLatin1String(coluna));
+        valor->setMinimumWidth(120);
+        valor->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        linha->addWidget(valor, 1);
+        campos->addLayout(linha);
+        camposProximo_.append(valor);
+    }
+    MmMensagemProximo_ = new QPlainTextEdit(grupo);
+    MmMensagemProximo_->setObjectName(QStringLiteral("Mensagem"));
+    MmMensagemProximo_->setReadOnly(true);
+    auto* linhaGrupo = new QHBoxLayout(grupo);
+    linhaGrupo->setContentsMargins(6, 2, 6, 2);
+    linhaGrupo->addLayout(campos);
+    linhaGrupo->addWidget(MmMensagemProximo_, 1);
+    grupo->setFixedHeight(118);
+
+    modeloFila_ =
+        new ModeloTabela({QStringLiteral("Ordem"), QStringLiteral("ID"), QStringLiteral("Fone Contato"),
+                          QStringLiteral("Nome Contato"), QStringLiteral("Rotina"), QStringLiteral("Prioridade"),
+                          QStringLiteral("Agendado"), QStringLiteral("Mensagem")},
+                         this);
+    DBGridFila_ = grade(QStringLiteral("DBGridFila"), modeloFila_, aba);
+    MmLog_ = new QPlainTextEdit(aba);
+    MmLog_->setObjectName(QStringLiteral("MmLog"));
+    MmLog_->setReadOnly(true);
+    // The memo shows the recent activity; the journal of a long run is the daemon's standard error.
+    MmLog_->setMaximumBlockCount(5000);
+    BtnTesteManual_ = new QPushButton(QStringLiteral("Teste Manual"), aba);
+    BtnTesteManual_->setObjectName(QStringLiteral("BtnTesteManual"));
+    BtnTesteManual_->hide();
+    connect(BtnTesteManual_, &QPushButton::clicked, this, [this] { PnlTestar_->abrir(); });
+
+    auto* baixo = new QHBoxLayout;
+    baixo->addWidget(MmLog_, 1);
+    baixo->addWidget(BtnTesteManual_, 0, Qt::AlignTop);
+    auto* coluna = new QVBoxLayout(aba);
+    coluna->setContentsMargins(4, 4, 4, 4);
+    coluna->addWidget(grupo);
+    coluna->addWidget(DBGridFila_, 1);
+    coluna->addLayout(baixo, 1);
+    return aba;
+}
+
+QWidget* TfrmPrincipalTL::montarErros() {
+    auto* aba = new QWidget(abas_);
+    modeloErros_ =
+        new ModeloTabela({QStringLiteral("Ordem"), QStringLiteral("Nome_Contato"), QStringLiteral("Fone_Contato"),
+                          QStringLiteral("Erro"), QStringLiteral("Rotina_Origem")},
+                         this);
+    DBGridErros_ = grade(QStringLiteral("DBGridErros"), modeloErros_, aba);
+    DBGridErros_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    BtnTentarReenvio_ = new QPushButton(QStringLiteral("Tentar reenvio"), aba);
+    BtnTentarReenvio_->setObjectName(QStringLiteral("Button8"));
+    connect(BtnTentarReenvio_, &QPushButton::clicked, this, &TfrmPrincipalTL::TentarReenvio);
+    auto* total = new QGroupBox(QStringLiteral("Total Registros"), aba);
+    LblTotalErros_ = new QLabel(QStringLiteral("0"), total);
+    LblTotalErros_->setObjectName(QStringLiteral("LblTotalErros"));
+    LblTotalErros_->setAlignment(Qt::AlignCenter);
+    (new QVBoxLayout(total))->addWidget(LblTotalErros_);
+    auto* lado = new QVBoxLayout;
+    lado->addWidget(BtnTentarReenvio_);
+    lado->addWidget(total);
+    lado->addStretch();
+    auto* linha = new QHBoxLayout(aba);
+    linha->addWidget(DBGridErros_, 1);
+    linha->addLayout(lado);
+    return aba;
+}
+
+QWidget* TfrmPrincipalTL::montarParametros() {
+    auto* aba = new QWidget(abas_);
+    auto* grupo = new QGroupBox(QStringLiteral("Iniciar  junto com Windows"), aba);
+    BtnColocar_ = new QPushButton(QStringLiteral("Colocar"), grupo);
+    BtnColocar_->setObjectName(QStringLiteral("BitBtn3"));
+    BtnTirar_ = new QPushButton(QStringLiteral("Tirar"), grupo);
+    BtnTirar_->setObjectName(QStringLiteral("BitBtn4"));
+    auto* linha = new QHBoxLayout(grupo);
+    linha->addWidget(BtnColocar_);
+    linha->addWidget(BtnTirar_);
+    BtnApagarFila_ = new QPushButton(QStringLiteral("Apagar Toda Fila"), aba);
+    BtnApagarFila_->setObjectName(QStringLiteral("BtnApagarFila"));
+    auto* coluna = new QVBoxLayout(aba);
+    coluna->addWidget(grupo, 0, Qt::AlignLeft);
+    coluna->addWidget(BtnApagarFila_, 0, Qt::AlignLeft);
+    coluna->addStretch();
+    connect(BtnColocar_, &QPushButton::clicked, this,
+            [this] { operacoes_.Colocar(QCoreApplication::applicationFilePath()); });
+    connect(BtnTirar_, &QPushButton::clicked, this, [this] { operacoes_.Tirar(); });
+    connect(BtnApagarFila_, &QPushButton::clicked, this, &TfrmPrincipalTL::ApagarTodaFila);
+    return aba;
+}
+
+void TfrmPrincipalTL::montarBandeja() {
+    quadros_ = ImagensTalvora::quadrosBandeja();
+    TrayIcon1_ = new QSystemTrayIcon(quadros_.first(), this);
+    TrayIcon1_->setToolTip(windowTitle());
+    PopupMenu1_ = new QMenu(this);
+    acaoExibir_ = PopupMenu1_->addAction(QStringLiteral("Exibir"), this, &TfrmPrincipalTL::Exibir);
+    PopupMenu1_->addSeparator();
+    acaoFinalizar_ = PopupMenu1_->addAction(QStringLiteral("Finalizar"), this, [this] { Q_EMIT encerrarPrograma(0); });
+    TrayIcon1_->setContextMenu(PopupMenu1_);
+    connect(TrayIcon1_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason motivo) {
+        if (motivo == QSystemTrayIcon::DoubleClick)
+            Exibir();
+    });
+    animacao_.setInterval(1000);
+    connect(&animacao_, &QTimer::timeout, this, &TfrmPrincipalTL::animarBandeja);
+}
+
+void TfrmPrincipalTL::iniciar(bool reinicio) {
+    servico_.FormCreate(reinicio);
+    if (reinicio)
+        return;
+    // The embedded installation has no network to choose.
+    if (conexao_.embutido())
+        servico_.conectar();
+    else
+        TimeAbertura.start();
+}
+
+void TfrmPrincipalTL::TimeAberturaTimer() {
+    TimeAbertura.stop();
+    EscolhaRede escolha(conexao_, config_.opcoesEscolhaRede());
+    TFrmEscolhaRede FrmEscolhaRede(escolha, avisos_);
+    FrmEscolhaRede.exec();
+    if (FrmEscolhaRede.encerrar()) {
+        Q_EMIT encerrarPrograma(0);
+        return;
+    }
+    if (conexao_.conectado())
+        servico_.Abertura();
+}
+
+void TfrmPrincipalTL::OcultarAplicativo() {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        // A desktop without a tray: the window would have no way back, so it is only minimised.
+        showMinimized();
+        return;
+    }
+    hide();
+    TrayIcon1_->show();
+    animacao_.start();
+}
+
+void TfrmPrincipalTL::Exibir() {
+    TrayIcon1_->hide();
+    animacao_.stop();
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TfrmPrincipalTL::animarBandeja() {
+    quadro_ = (quadro_ + 1) % quadros_.size();
+    TrayIcon1_->setIcon(quadros_[quadro_]);
+}
+
+void TfrmPrincipalTL::alternarTesteManual() {
+    BtnTesteManual_->setVisible(!BtnTesteManual_->isVisible());
+}
+
+void TfrmPrincipalTL::AbrirRelatorios() {
+    const QString falha = operacoes_.AbrirRelatorios();
+    if (falha.isEmpty())
+        return;
+    registro_.adicionar(falha);
+    Exibir();
+}
+
+bool TfrmPrincipalTL::eventFilter(QObject* alvo, QEvent* e) {
+    // Keyboard preview: the shortcuts work whichever control of this window has the focus, whatever other
+    // modifier is held with Ctrl.
+    if (e->type() == QEvent::KeyPress && alvo->isWidgetType() && static_cast<QWidget*>(alvo)->window() == this) {
+        const auto* tecla = static_cast<QKeyEvent*>(e);
+        if (tecla->modifiers() & Qt::ControlModifier) {
+            if (tecla->key() == Qt::Key_R) {
+                AbrirRelatorios();
+                return true;
+            }
+            if (tecla->key() == Qt::Key_T) {
+                alternarTesteManual();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(alvo, e);
+}
+
+void TfrmPrincipalTL::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // The due rows are read for the view only while it is seen.
+    if (observacao_.isEmpty()) {
+        DespachanteFila& d = servico_.despachante();
+        observacao_ << connect(&d, &DespachanteFila::filaGeralCarregada, this, &TfrmPrincipalTL::mostrarFila)
+                    << connect(&d, &DespachanteFila::proximoRegistro, this, &TfrmPrincipalTL::mostrarProximo);
+    }
+}
+
+void TfrmPrincipalTL::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    for (const auto& c : std::exchange(observacao_, {}))
+        disconnect(c);
+}
+
+void TfrmPrincipalTL::closeEvent(QCloseEvent* e) {
+    // Closing the window ends the program; hiding to the tray is "Ocultar Aplicativo".
+    e->accept();
+    Q_EMIT encerrarPrograma(0);
+}
+
+void TfrmPrincipalTL::mostrarInternet(bool online) {
+    imgInternet_->setPixmap(ImagensTalvora::internet(online));
+    imgInternet_->setToolTip(online ? QStringLiteral("Com internet") : QStringLiteral("Sem internet"));
+}
+
+QLabel* TfrmPrincipalTL::campoProximo(const QString& coluna) const {
+    for (QLabel* l : camposProximo_)
+        if (l->objectName() == coluna)
+            return l;
+    return nullptr;
+}
+
+void TfrmPrincipalTL::mostrarProximo(const std::optional<LinhaFila>& linha) {
+    const LinhaFila l = linha.value_or(LinhaFila{});
+    const QString valores[] = {l.ID_Sessao, linha ? QString::number(l.Segundos) : QString(), l.Prioridade,
+                               l.Fone_Contato, dataHora(l.Data_Solicitacao)};
+    for (int i = 0; i < camposProximo_.size(); ++i)
+        camposProximo_[i]->setText(valores[i]);
+    MmMensagemProximo_->setPlainText(l.Mensagem);
+}
+
+void TfrmPrincipalTL::mostrarFila(const QList<LinhaFila>& linhas) {
+    QList<QStringList> tabela;
+    tabela.reserve(linhas.size());
+    for (const LinhaFila& l : linhas)
+        tabela.append({l.Ordem, l.ID_Sessao, l.Fone_Contato, l.Nome_Contato, l.Rotina_Origem, l.Prioridade,
+                       dataHora(l.Data_Agendado), l.Mensagem});
+    modeloFila_->definir(std::move(tabela));
+}
+
+void TfrmPrincipalTL::mostrarErros(const QList<ErroFila>& erros) {
+    QList<QStringList> tabela;
+    tabela.reserve(erros.size());
+    for (const ErroFila& e : erros)
+        tabela.append({e.Ordem, e.Nome_Contato, e.Fone_Contato, e.Erro, e.Rotina_Origem});
+    modeloErros_->definir(std::move(tabela));
+    LblTotalErros_->setText(QString::number(erros.size()));
+}
+
+void TfrmPrincipalTL::mostrarJanelaEnvio() {
+    const JanelaEnvio& j = servico_.janela();
+    LblStatusAutoEnvio_->setText(j.estado());
+    LblStatusAutoEnvio_->setToolTip(j.dicaVisivel() ? j.dica() : QString());
+}
+
+void TfrmPrincipalTL::TentarReenvio() {
+    QStringList ordens;
+    for (const QModelIndex& i : DBGridErros_->selectionModel()->selectedRows())
+        ordens << modeloErros_->linha(i.row()).value(0);
+    if (ordens.isEmpty() && DBGridErros_->currentIndex().isValid())
+        ordens << modeloErros_->linha(DBGridErros_->currentIndex().row()).value(0);
+    if (const auto erros = operacoes_.TentarReenvio(ordens))
+        mostrarErros(*erros);
+}
+
+void TfrmPrincipalTL::ApagarTodaFila() {
+    try {
+        operacoes_.ApagarTodaFila();
+    } catch (const Erro& e) {
+        avisos_.mostrar(e.mensagem(), Avisos::Icone::Erro);
+    }
+}
+
+} // namespace talvora

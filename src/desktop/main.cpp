@@ -1,0 +1,56 @@
+#include "app/Configuracao.h"
+#include "app/OperacoesConsole.h"
+#include "app/ServicoTalvora.h"
+#include "comum/Erro.h"
+#include "console/AvisosCaixa.h"
+#include "console/ImagensTalvora.h"
+#include "console/TfrmPrincipalTL.h"
+#include "http/ClienteHttp.h"
+#include "platform/CaminhosPadrao.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+using namespace talvora;
+
+// The desktop program. Any argument at all selects the restart path (the last connection, no chooser); its
+// own options therefore come from the settings file, named by VODUDA_TALVORA_SETTINGS or at its default place.
+int main(int argc, char** argv) {
+    // libcurl's global state must exist before the reachability thread starts.
+    ClienteHttp::iniciarGlobal();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("voduda_talvora"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Voduda Talvora"));
+    QApplication::setApplicationVersion(QStringLiteral(TALVORA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("voduda-talvora"));
+    QApplication::setWindowIcon(ImagensTalvora::iconeAplicativo());
+    // Hidden in the tray, the program has no window open and must go on running.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QString arquivo = qEnvironmentVariable("VODUDA_TALVORA_SETTINGS", CaminhosPadrao::arquivoConfiguracao());
+    Configuracao config;
+    try {
+        config = Configuracao::ler(arquivo);
+    } catch (const Erro& e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Voduda Talvora"), e.mensagem());
+        return 1;
+    }
+
+    RegistroAtividade registro;
+    AvisosCaixa avisos;
+    RelogioSistema relogio;
+    Conexao conexao(config.configConexao(), &relogio);
+    ServicoTalvora servico(config, conexao, registro, avisos, relogio);
+    OperacoesConsole operacoes(servico, conexao, registro, avisos, relogio);
+    TfrmPrincipalTL janela(servico, operacoes, conexao, registro, avisos, config);
+    QObject::connect(&janela, &TfrmPrincipalTL::encerrarPrograma, &app, &QCoreApplication::exit,
+                     Qt::QueuedConnection);
+    janela.show();
+    QTimer::singleShot(0, &janela, [&] { janela.iniciar(argc > 1); });
+    const int r = QApplication::exec();
+    // The reachability thread stops before the window goes.
+    servico.parar();
+    registro.descarregar(true);
+    return r;
+}

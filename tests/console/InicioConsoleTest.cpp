@@ -1,0 +1,78 @@
+#include "app/OperacoesConsole.h"
+#include "app/ParametrosServico.h"
+#include "app/ServicoTalvora.h"
+#include "app/ServicoTeste.h"
+#include "console/TfrmPrincipalTL.h"
+#include "db/TravaServico.h"
+#include "support/InstalacaoTemporaria.h"
+
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace talvora;
+
+namespace {
+
+// A window over a service that has not started yet, on an embedded installation.
+struct InicioConsoleTest : ::testing::Test {
+    teste::InstalacaoTemporaria inst;
+    RegistroAtividade registro{nullptr, 0};
+    teste::AvisosGravados avisos;
+    Configuracao config;
+    std::unique_ptr<ServicoTalvora> servico;
+    std::unique_ptr<OperacoesConsole> operacoes;
+    std::unique_ptr<TfrmPrincipalTL> janela;
+
+    void SetUp() override {
+        config.pastaDados = inst.pasta();
+        config.verificarInternet = false;
+        config.chaveCrypt = teste::ServicoTeste::kChave;
+        ParametrosServico::gravar(inst.conexao, CifraConfiguracao(config.chaveCrypt),
+                                  {QStringLiteral("2"),
+                                   QStringLiteral("http://127.0.0.1:9"),
+                                   QStringLiteral("k"),
+                                   QStringLiteral("loja"),
+                                   QStringLiteral("82"),
+                                   {},
+                                   {},
+                                   false});
+        servico = std::make_unique<ServicoTalvora>(config, inst.conexao, registro, avisos, inst.relogio);
+        operacoes = std::make_unique<OperacoesConsole>(*servico, inst.conexao, registro, avisos, inst.relogio);
+        janela = std::make_unique<TfrmPrincipalTL>(*servico, *operacoes, inst.conexao, registro, avisos, config);
+        janela->show();
+    }
+    void TearDown() override { servico->parar(); }
+};
+
+TEST_F(InicioConsoleTest, TheEmbeddedInstallationOpensAtOnceAndTheWindowGoesToTheTray) {
+    janela->iniciar(false);
+    EXPECT_EQ(servico->fase(), ServicoTalvora::Fase::EmExecucao);
+    EXPECT_FALSE(janela->TimeAbertura.isActive()); // no chooser for the embedded data
+    EXPECT_TRUE(!janela->isVisible() || janela->isMinimized());
+    EXPECT_FALSE(janela->MmLog()->toPlainText().contains(QStringLiteral("Reiniciada em: ")));
+    EXPECT_TRUE(avisos.textos.isEmpty()) << avisos.textos.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(InicioConsoleTest, TheRestartPathSaysSo) {
+    janela->iniciar(true);
+    EXPECT_EQ(servico->fase(), ServicoTalvora::Fase::EmExecucao);
+    EXPECT_TRUE(janela->MmLog()->toPlainText().startsWith(QStringLiteral("Reiniciada em: 14/12/2026 12:00:00")))
+        << janela->MmLog()->toPlainText().toStdString();
+}
+
+TEST_F(InicioConsoleTest, AQueueHeldByAnotherServiceIsToldAndTheProgramEnds) {
+    Conexao outra(ConfigConexao::embutida(inst.pasta()));
+    outra.abrir();
+    TravaServico trava(outra);
+    trava.adquirir();
+    QSignalSpy encerrar(janela.get(), &TfrmPrincipalTL::encerrarPrograma);
+    janela->iniciar(false);
+    ASSERT_EQ(encerrar.count(), 1);
+    EXPECT_EQ(encerrar[0][0].toInt(), 1);
+    ASSERT_EQ(avisos.textos.size(), 1);
+    EXPECT_NE(servico->fase(), ServicoTalvora::Fase::EmExecucao);
+    EXPECT_TRUE(janela->isVisible());
+}
+
+} // namespace
