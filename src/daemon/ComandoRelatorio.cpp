@@ -42,7 +42,8 @@ void listar(RepositorioRelatorios& repositorio) {
         pastas.insert(p.id, p);
     auto imprimir = [&](const ItemRepositorio& i, const QString& pasta) {
         std::printf("%6d  %s/%s  (%s, %lld bytes, %s)\n", i.id, qPrintable(pasta), qPrintable(i.nome),
-                    i.nossoFormato() ? "modelo" : qPrintable(QStringLiteral("formato não suportado: tipo %1").arg(i.tipo)),
+                    i.nossoFormato() ? "modelo"
+                                     : qPrintable(QStringLiteral("formato não suportado: tipo %1").arg(i.tipo)),
                     static_cast<long long>(i.tamanho),
                     qPrintable(i.modificado.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
     };
@@ -60,26 +61,25 @@ void listar(RepositorioRelatorios& repositorio) {
 } // namespace
 
 void ComandoRelatorio::declararOpcoes(QCommandLineParser& parser) {
-    parser.addOption({QStringLiteral("folder"), QStringLiteral("report import: pasta do repositório"),
-                      QStringLiteral("NAME")});
+    parser.addOption(
+        {QStringLiteral("folder"), QStringLiteral("report import: pasta do repositório"), QStringLiteral("NAME")});
     parser.addOption({QStringLiteral("name"),
                       QStringLiteral("report import: nome do relatório (padrão: o nome do arquivo)"),
                       QStringLiteral("NAME")});
     for (const char* nome : {"param1", "param2", "param3"})
         parser.addOption({QLatin1String(nome), QStringLiteral("report render: valor de Parameter%1").arg(nome[5]),
                           QStringLiteral("VALUE")});
-    parser.addOption({QStringLiteral("out"), QStringLiteral("report render: arquivo PDF a criar"),
-                      QStringLiteral("FILE")});
+    parser.addOption(
+        {QStringLiteral("out"), QStringLiteral("report render: arquivo PDF a criar"), QStringLiteral("FILE")});
 }
 
 int ComandoRelatorio::executar(const QStringList& argumentos) {
     const QString acao = argumentos.value(0);
-    const bool valido = (acao == QLatin1String("list") && argumentos.size() == 1) ||
-                        (acao == QLatin1String("export") && argumentos.size() == 3) ||
-                        (acao == QLatin1String("import") && argumentos.size() == 2 &&
-                         opcoes_.isSet(QStringLiteral("folder"))) ||
-                        (acao == QLatin1String("render") && argumentos.size() == 2 &&
-                         opcoes_.isSet(QStringLiteral("out")));
+    const bool valido =
+        (acao == QLatin1String("list") && argumentos.size() == 1) ||
+        (acao == QLatin1String("export") && argumentos.size() == 3) ||
+        (acao == QLatin1String("import") && argumentos.size() == 2 && opcoes_.isSet(QStringLiteral("folder"))) ||
+        (acao == QLatin1String("render") && argumentos.size() == 2 && opcoes_.isSet(QStringLiteral("out")));
     if (!valido) {
         std::fprintf(stderr, "Uso: report list | report export ID FILE | report import FILE --folder NAME [--name "
                              "NAME] | report render ID [--param1 V] [--param2 V] [--param3 V] --out FILE.pdf\n");
@@ -95,7 +95,7 @@ int ComandoRelatorio::executar(const QStringList& argumentos) {
         std::printf("Relatório %s exportado para %s\n", qPrintable(argumentos[1]), qPrintable(argumentos[2]));
     } else if (acao == QLatin1String("import")) {
         const QString nome = opcoes_.isSet(QStringLiteral("name")) ? opcoes_.value(QStringLiteral("name"))
-                                                                    : QFileInfo(argumentos[1]).completeBaseName();
+                                                                   : QFileInfo(argumentos[1]).completeBaseName();
         const int pasta = repositorio.pastaDeNome(opcoes_.value(QStringLiteral("folder")));
         const int id = repositorio.importar(argumentos[1], pasta, nome);
         std::printf("Relatório %d importado\n", id);

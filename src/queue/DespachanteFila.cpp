@@ -191,8 +191,7 @@ void DespachanteFila::tratarLinha(LinhaFila linha) {
         if (const QString relatorio = relatorioDaLinha(Rotina_Origem, linha.ID_Relatorio);
             !relatorio.isEmpty() && p_.gerarRelatorioPdf) {
             entregarRelatorio(linha, relatorio, Mensagem);
-        } else if (entregaTexto(Rotina_Origem) ||
-                   (!Retorno.isEmpty() && respostaSemEntregaPropria(Rotina_Origem))) {
+        } else if (entregaTexto(Rotina_Origem) || (!Retorno.isEmpty() && respostaSemEntregaPropria(Rotina_Origem))) {
             concluir(linha, Mensagem, entregar(linha, Mensagem, QString()));
         } else if (Rotina_Origem == QLatin1String("Arq1")) {
             if (!Valor.isEmpty())

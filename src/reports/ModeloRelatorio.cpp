@@ -36,7 +36,8 @@ double numero(const QJsonObject& o, const char* nome, double padrao, double mini
     if (v.isUndefined())
         return padrao;
     if (!v.isDouble() || v.toDouble() < minimo || v.toDouble() > maximo)
-        naoSuportado(QStringLiteral("\"%1\" deve ser um número de %2 a %3").arg(QLatin1String(nome)).arg(minimo).arg(maximo));
+        naoSuportado(
+            QStringLiteral("\"%1\" deve ser um número de %2 a %3").arg(QLatin1String(nome)).arg(minimo).arg(maximo));
     return v.toDouble();
 }
 
@@ -152,7 +153,8 @@ ModeloRelatorio ModeloRelatorio::deJson(const QByteArray& bytes) {
     if (raiz.value(QStringLiteral("formato")).toString() != kFormato)
         naoSuportado(QStringLiteral("não é um modelo de relatório deste sistema"));
     if (raiz.value(QStringLiteral("versao")).toInt() != kVersao)
-        naoSuportado(QStringLiteral("versão %1 do modelo").arg(raiz.value(QStringLiteral("versao")).toVariant().toString()));
+        naoSuportado(
+            QStringLiteral("versão %1 do modelo").arg(raiz.value(QStringLiteral("versao")).toVariant().toString()));
     ModeloRelatorio m;
     m.consulta = texto(raiz, "consulta");
     const QJsonObject bandas = raiz.value(QStringLiteral("bandas")).toObject();

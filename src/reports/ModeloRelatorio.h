@@ -28,7 +28,7 @@ struct ItemRelatorio {
 };
 
 struct BandaRelatorio {
-    double altura = 0;  // millimetres; 0 leaves the band out
+    double altura = 0; // millimetres; 0 leaves the band out
     QList<ItemRelatorio> itens;
 };
 

@@ -14,7 +14,6 @@ int gerarPdf(Conexao& conexao, const ModeloRelatorio& modelo, const QStringList&
 
 // Renders the repository item `id` (decimal text, as a queue row's ID_Relatorio holds it) into the folder
 // `pasta`, in a file named after the item, and returns the file's path. Erro carries the reason.
-QString gerarPdfDoRepositorio(Conexao& conexao, const QString& id, const QStringList& parametros,
-                              const QString& pasta);
+QString gerarPdfDoRepositorio(Conexao& conexao, const QString& id, const QStringList& parametros, const QString& pasta);
 
 } // namespace talvora

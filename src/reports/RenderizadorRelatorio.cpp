@@ -10,7 +10,9 @@
 namespace talvora {
 namespace {
 
-QList<const BandaRelatorio*> bandas(const ModeloRelatorio& m) { return {&m.cabecalho, &m.detalhe, &m.rodape}; }
+QList<const BandaRelatorio*> bandas(const ModeloRelatorio& m) {
+    return {&m.cabecalho, &m.detalhe, &m.rodape};
+}
 
 Qt::Alignment alinhamento(ItemRelatorio::Alinhamento a) {
     switch (a) {
@@ -76,15 +78,18 @@ int RenderizadorRelatorio::desenhar(DestinoPaginas& destino, int limitePaginas) 
         pxPorMm_ = p.device()->logicalDpiX() / 25.4;
         desenharBanda(p, modelo_.cabecalho, topo, linha, pagina);
         double y = inicioDetalhe;
+        // The footer shows the page's last row: the next one is already read when the page ends.
+        QSqlRecord ultima = linha;
         // At least one row per page, so a detail taller than the space left cannot stall the report.
         while (temLinha && (y == inicioDetalhe || y + modelo_.detalhe.altura <= fimDetalhe + 1e-6)) {
             desenharBanda(p, modelo_.detalhe, y, linha, pagina);
             y += modelo_.detalhe.altura;
+            ultima = linha;
             temLinha = consulta_->next();
             if (temLinha)
                 linha = consulta_->record();
         }
-        desenharBanda(p, modelo_.rodape, fimDetalhe, linha, pagina);
+        desenharBanda(p, modelo_.rodape, fimDetalhe, ultima, pagina);
         if (!temLinha)
             return pagina;
         if (limitePaginas > 0 && pagina >= limitePaginas) {
@@ -102,8 +107,8 @@ void RenderizadorRelatorio::desenharBanda(QPainter& p, const BandaRelatorio& ban
         desenharItem(p, item, topoMm, linha, pagina);
 }
 
-void RenderizadorRelatorio::desenharItem(QPainter& p, const ItemRelatorio& item, double topoMm,
-                                         const QSqlRecord& linha, int pagina) {
+void RenderizadorRelatorio::desenharItem(QPainter& p, const ItemRelatorio& item, double topoMm, const QSqlRecord& linha,
+                                         int pagina) {
     const double k = pxPorMm_;
     const QRectF area((ModeloRelatorio::kMargemMm + item.x) * k, (topoMm + item.y) * k, item.largura * k,
                       item.altura * k);

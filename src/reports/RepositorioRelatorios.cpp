@@ -44,8 +44,9 @@ void RepositorioRelatorios::exigirNome(const QString& nome) const {
 }
 
 QList<PastaRelatorio> RepositorioRelatorios::pastas() {
-    QSqlQuery q = conexao_.executar(QStringLiteral("Select folder_id, folder_name, parent_id From %1 Order By folder_name")
-                                        .arg(tabela("rb_folder")));
+    QSqlQuery q =
+        conexao_.executar(QStringLiteral("Select folder_id, folder_name, parent_id From %1 Order By folder_name")
+                              .arg(tabela("rb_folder")));
     QList<PastaRelatorio> lista;
     while (q.next())
         lista << PastaRelatorio{q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()};
@@ -54,17 +55,19 @@ QList<PastaRelatorio> RepositorioRelatorios::pastas() {
 
 int RepositorioRelatorios::criarPasta(const QString& nome, int pai) {
     exigirNome(nome);
-    if (conexao_.executar(QStringLiteral("Select 1 From %1 Where folder_name = :nome And parent_id = :pai")
-                              .arg(tabela("rb_folder")),
-                          {{"nome", nome.trimmed()}, {"pai", pai}})
+    if (conexao_
+            .executar(QStringLiteral("Select 1 From %1 Where folder_name = :nome And parent_id = :pai")
+                          .arg(tabela("rb_folder")),
+                      {{"nome", nome.trimmed()}, {"pai", pai}})
             .next())
         throw Erro(QStringLiteral("Já existe uma pasta \"%1\" neste lugar").arg(nome.trimmed()));
     QSqlQuery q = conexao_.executar(
-        conexao_.sql(QStringLiteral("SET NOCOUNT ON; Declare @t Table (id int); Insert Into %1 (folder_name, parent_id) "
-                                    "Output Inserted.folder_id Into @t Values (:nome, :pai); Select id From @t")
-                         .arg(tabela("rb_folder")),
-                     QStringLiteral("Insert Into %1 (folder_name, parent_id) Values (:nome, :pai) Returning folder_id")
-                         .arg(tabela("rb_folder"))),
+        conexao_.sql(
+            QStringLiteral("SET NOCOUNT ON; Declare @t Table (id int); Insert Into %1 (folder_name, parent_id) "
+                           "Output Inserted.folder_id Into @t Values (:nome, :pai); Select id From @t")
+                .arg(tabela("rb_folder")),
+            QStringLiteral("Insert Into %1 (folder_name, parent_id) Values (:nome, :pai) Returning folder_id")
+                .arg(tabela("rb_folder"))),
         {{"nome", nome.trimmed()}, {"pai", pai}});
     if (!q.next())
         throw Erro(QStringLiteral("A pasta \"%1\" não foi criada").arg(nome));
@@ -99,8 +102,8 @@ void RepositorioRelatorios::moverPasta(int id, int novoPai) {
 }
 
 void RepositorioRelatorios::excluirPasta(int id) {
-    if (conexao_.executar(QStringLiteral("Select 1 From %1 Where parent_id = :id").arg(tabela("rb_folder")),
-                          {{"id", id}})
+    if (conexao_
+            .executar(QStringLiteral("Select 1 From %1 Where parent_id = :id").arg(tabela("rb_folder")), {{"id", id}})
             .next() ||
         conexao_.executar(QStringLiteral("Select 1 From %1 Where folder_id = :id").arg(tabela("rb_item")), {{"id", id}})
             .next())
@@ -109,9 +112,10 @@ void RepositorioRelatorios::excluirPasta(int id) {
 }
 
 int RepositorioRelatorios::pastaDeNome(const QString& nome) {
-    QSqlQuery q = conexao_.executar(
-        QStringLiteral("Select folder_id From %1 Where folder_name = :nome And parent_id = :raiz").arg(tabela("rb_folder")),
-        {{"nome", nome.trimmed()}, {"raiz", kRaiz}});
+    QSqlQuery q =
+        conexao_.executar(QStringLiteral("Select folder_id From %1 Where folder_name = :nome And parent_id = :raiz")
+                              .arg(tabela("rb_folder")),
+                          {{"nome", nome.trimmed()}, {"raiz", kRaiz}});
     if (q.next())
         return q.value(0).toInt();
     return criarPasta(nome, kRaiz);
@@ -155,10 +159,11 @@ ItemRepositorio RepositorioRelatorios::exigirItem(int id) {
 
 void RepositorioRelatorios::exigirNomeLivre(int pasta, const QString& nome, int exceto) {
     exigirNome(nome);
-    if (conexao_.executar(QStringLiteral("Select 1 From %1 Where folder_id = :pasta And item_name = :nome And "
-                                         "item_id <> :id And \"deleted\" Is Null")
-                              .arg(tabela("rb_item")),
-                          {{"pasta", pasta}, {"nome", nome.trimmed()}, {"id", exceto}})
+    if (conexao_
+            .executar(QStringLiteral("Select 1 From %1 Where folder_id = :pasta And item_name = :nome And "
+                                     "item_id <> :id And \"deleted\" Is Null")
+                          .arg(tabela("rb_item")),
+                      {{"pasta", pasta}, {"nome", nome.trimmed()}, {"id", exceto}})
             .next())
         throw Erro(QStringLiteral("Já existe um relatório \"%1\" nesta pasta").arg(nome.trimmed()));
 }
@@ -178,7 +183,8 @@ void RepositorioRelatorios::moverItem(int id, int pasta) {
 void RepositorioRelatorios::excluirItem(int id) {
     exigirItem(id);
     conexao_.executar(
-        QStringLiteral("Update %1 Set \"deleted\" = GetDate() Where item_id = :id").arg(tabela("rb_item")), {{"id", id}});
+        QStringLiteral("Update %1 Set \"deleted\" = GetDate() Where item_id = :id").arg(tabela("rb_item")),
+        {{"id", id}});
 }
 
 void RepositorioRelatorios::restaurarItem(int id) {
@@ -191,8 +197,9 @@ void RepositorioRelatorios::restaurarItem(int id) {
 void RepositorioRelatorios::purgarItem(int id) {
     if (!exigirItem(id).excluido.isValid())
         throw Erro(QStringLiteral("Só um relatório da lixeira pode ser apagado de vez"));
-    conexao_.executar(QStringLiteral("Delete From %1 Where item_id = :id And \"deleted\" Is Not Null").arg(tabela("rb_item")),
-                      {{"id", id}});
+    conexao_.executar(
+        QStringLiteral("Delete From %1 Where item_id = :id And \"deleted\" Is Not Null").arg(tabela("rb_item")),
+        {{"id", id}});
 }
 
 ModeloRelatorio RepositorioRelatorios::lerModelo(int id) {
@@ -204,8 +211,8 @@ ModeloRelatorio RepositorioRelatorios::lerModelo(int id) {
                        .arg(id)
                        .arg(i.nome)
                        .arg(i.tipo));
-    QSqlQuery q =
-        conexao_.executar(QStringLiteral("Select template From %1 Where item_id = :id").arg(tabela("rb_item")), {{"id", id}});
+    QSqlQuery q = conexao_.executar(
+        QStringLiteral("Select template From %1 Where item_id = :id").arg(tabela("rb_item")), {{"id", id}});
     q.next();
     return ModeloRelatorio::deJson(q.value(0).toByteArray());
 }

@@ -12,7 +12,7 @@ namespace talvora {
 struct PastaRelatorio {
     int id = 0;
     QString nome;
-    int pai = 0;  // kRaiz for a folder at the top
+    int pai = 0; // kRaiz for a folder at the top
 };
 
 struct ItemRepositorio {
@@ -22,7 +22,7 @@ struct ItemRepositorio {
     int tipo = 0;
     qint64 tamanho = 0;
     QDateTime modificado;
-    QDateTime excluido;  // invalid unless the item is in the recycle folder
+    QDateTime excluido; // invalid unless the item is in the recycle folder
 
     bool nossoFormato() const { return tipo == ModeloRelatorio::kItemType; }
 };

@@ -17,12 +17,14 @@ void TReportBuilderSetting::InitDB() {
                                            "sortable, autosearch, mandatory"}};
     for (const Tabela& t : tabelas) {
         try {
-            FConnection.executar(QStringLiteral("Select %1 From %2%3 Where 1 = 0")
-                                     .arg(QLatin1String(t.colunas),
-                                          FConnection.sql(QStringLiteral("QN_Principal.."), QStringLiteral("QN_Principal.")),
-                                          QLatin1String(t.nome)));
+            FConnection.executar(
+                QStringLiteral("Select %1 From %2%3 Where 1 = 0")
+                    .arg(QLatin1String(t.colunas),
+                         FConnection.sql(QStringLiteral("QN_Principal.."), QStringLiteral("QN_Principal.")),
+                         QLatin1String(t.nome)));
         } catch (const Erro& e) {
-            throw Erro(QStringLiteral("Não foi possível abrir a tabela %1: %2").arg(QLatin1String(t.nome), e.mensagem()));
+            throw Erro(
+                QStringLiteral("Não foi possível abrir a tabela %1: %2").arg(QLatin1String(t.nome), e.mensagem()));
         }
     }
 }

@@ -20,10 +20,11 @@ const char* const kNomesBandas[] = {"Cabeçalho", "Detalhe", "Rodapé"};
 const char* const kNomesTipos[] = {"texto", "linha", "imagem"};
 const char* const kNomesAlinhamentos[] = {"esquerda", "centro", "direita"};
 
-QString numeroTexto(double v) { return QString::number(v, 'g', 6); }
+QString numeroTexto(double v) {
+    return QString::number(v, 'g', 6);
+}
 
-template <size_t N>
-int indiceNome(const char* const (&nomes)[N], const QString& valor) {
+template <size_t N> int indiceNome(const char* const (&nomes)[N], const QString& valor) {
     for (size_t i = 0; i < N; ++i)
         if (valor.trimmed().compare(QLatin1String(nomes[i]), Qt::CaseInsensitive) == 0)
             return int(i);
@@ -55,9 +56,9 @@ DesignerRelatorios::DesignerRelatorios(Conexao& conexao, int item, Perguntas& pe
     }
     formulario->addRow(QStringLiteral("Parâmetros da visualização:"), linhaParametros);
 
-    const QStringList cabecalhos{QStringLiteral("Tipo"),    QStringLiteral("X (mm)"),  QStringLiteral("Y (mm)"),
-                                 QStringLiteral("Largura"), QStringLiteral("Altura"),  QStringLiteral("Texto"),
-                                 QStringLiteral("Campo"),   QStringLiteral("Arquivo"), QStringLiteral("Fonte (pt)"),
+    const QStringList cabecalhos{QStringLiteral("Tipo"),    QStringLiteral("X (mm)"),      QStringLiteral("Y (mm)"),
+                                 QStringLiteral("Largura"), QStringLiteral("Altura"),      QStringLiteral("Texto"),
+                                 QStringLiteral("Campo"),   QStringLiteral("Arquivo"),     QStringLiteral("Fonte (pt)"),
                                  QStringLiteral("Negrito"), QStringLiteral("Alinhamento"), QStringLiteral("Espessura")};
     for (int b = 0; b < 3; ++b) {
         auto* pagina = new QWidget;
@@ -96,7 +97,9 @@ DesignerRelatorios::DesignerRelatorios(Conexao& conexao, int item, Perguntas& pe
     carregar(modelo);
 }
 
-void DesignerRelatorios::mostrarBanda(Banda banda) { abas_->setCurrentIndex(banda); }
+void DesignerRelatorios::mostrarBanda(Banda banda) {
+    abas_->setCurrentIndex(banda);
+}
 
 void DesignerRelatorios::carregar(const ModeloRelatorio& modelo) {
     consulta_->setPlainText(modelo.consulta);
@@ -226,9 +229,8 @@ bool DesignerRelatorios::visualizar() {
 }
 
 void DesignerRelatorios::exportarPdf() {
-    const std::optional<QString> arquivo = perguntas_.arquivoSalvar(this, QStringLiteral("Exportar PDF"),
-                                                                    nome_ + QStringLiteral(".pdf"),
-                                                                    QStringLiteral("PDF (*.pdf)"));
+    const std::optional<QString> arquivo = perguntas_.arquivoSalvar(
+        this, QStringLiteral("Exportar PDF"), nome_ + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
     if (!arquivo)
         return;
     try {

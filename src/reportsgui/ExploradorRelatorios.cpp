@@ -43,8 +43,8 @@ ExploradorRelatorios::ExploradorRelatorios(Conexao& conexao, Perguntas& pergunta
     if (const QScreen* tela = screen())
         move(tela->availableGeometry().center() - rect().center());
     pastas_->setHeaderLabel(QStringLiteral("Pastas"));
-    itens_->setHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Tipo"), QStringLiteral("Tamanho"),
-                             QStringLiteral("Modificado")});
+    itens_->setHeaderLabels(
+        {QStringLiteral("Nome"), QStringLiteral("Tipo"), QStringLiteral("Tamanho"), QStringLiteral("Modificado")});
     itens_->setRootIsDecorated(false);
     itens_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     criarAcoes();
@@ -178,10 +178,11 @@ void ExploradorRelatorios::carregarItens() {
     itens_->clear();
     for (const ItemRepositorio& i : lista) {
         auto* linha = new QTreeWidgetItem(
-            itens_, {i.nome,
-                     i.nossoFormato() ? QStringLiteral("Relatório") : QStringLiteral("formato não suportado (%1)").arg(i.tipo),
-                     QString::number(i.tamanho),
-                     (pasta == kLixeira ? i.excluido : i.modificado).toString(QStringLiteral("dd/MM/yyyy HH:mm"))});
+            itens_,
+            {i.nome,
+             i.nossoFormato() ? QStringLiteral("Relatório") : QStringLiteral("formato não suportado (%1)").arg(i.tipo),
+             QString::number(i.tamanho),
+             (pasta == kLixeira ? i.excluido : i.modificado).toString(QStringLiteral("dd/MM/yyyy HH:mm"))});
         linha->setData(0, kId, i.id);
     }
     const bool lixeira = pasta == kLixeira;
@@ -230,8 +231,8 @@ void ExploradorRelatorios::novoRelatorio() {
 
 void ExploradorRelatorios::renomear() {
     if (const int item = itemAtual()) {
-        const std::optional<QString> nome = perguntas_.texto(this, QStringLiteral("Renomear"), QStringLiteral("Nome:"),
-                                                             itens_->currentItem()->text(0));
+        const std::optional<QString> nome =
+            perguntas_.texto(this, QStringLiteral("Renomear"), QStringLiteral("Nome:"), itens_->currentItem()->text(0));
         if (nome)
             repositorio_.renomearItem(item, *nome);
     } else if (pastaAtual() > 0) {
@@ -272,10 +273,12 @@ void ExploradorRelatorios::excluir() {
     if (const int item = itemAtual()) {
         if (pastaAtual() == kLixeira)
             return;
-        if (perguntas_.confirmar(this, QStringLiteral("Mover \"%1\" para a lixeira?").arg(itens_->currentItem()->text(0))))
+        if (perguntas_.confirmar(this,
+                                 QStringLiteral("Mover \"%1\" para a lixeira?").arg(itens_->currentItem()->text(0))))
             repositorio_.excluirItem(item);
     } else if (pastaAtual() > 0 &&
-               perguntas_.confirmar(this, QStringLiteral("Excluir a pasta \"%1\"?").arg(pastas_->currentItem()->text(0)))) {
+               perguntas_.confirmar(this,
+                                    QStringLiteral("Excluir a pasta \"%1\"?").arg(pastas_->currentItem()->text(0)))) {
         repositorio_.excluirPasta(pastaAtual());
     }
 }
@@ -288,13 +291,14 @@ void ExploradorRelatorios::restaurar() {
 void ExploradorRelatorios::purgar() {
     const int item = itemAtual();
     if (item && pastaAtual() == kLixeira &&
-        perguntas_.confirmar(this, QStringLiteral("Apagar \"%1\" de vez? Não há como desfazer.").arg(itens_->currentItem()->text(0))))
+        perguntas_.confirmar(
+            this, QStringLiteral("Apagar \"%1\" de vez? Não há como desfazer.").arg(itens_->currentItem()->text(0))))
         repositorio_.purgarItem(item);
 }
 
 void ExploradorRelatorios::importar() {
-    const std::optional<QString> arquivo = perguntas_.arquivoAbrir(this, QStringLiteral("Importar modelo"),
-                                                                   QStringLiteral("Modelos (*.json)"));
+    const std::optional<QString> arquivo =
+        perguntas_.arquivoAbrir(this, QStringLiteral("Importar modelo"), QStringLiteral("Modelos (*.json)"));
     if (arquivo)
         selecionarItem(repositorio_.importar(*arquivo, pastaAtual(), QFileInfo(*arquivo).completeBaseName()));
 }
@@ -303,9 +307,9 @@ void ExploradorRelatorios::exportar() {
     const int item = itemAtual();
     if (!item)
         return;
-    const std::optional<QString> arquivo =
-        perguntas_.arquivoSalvar(this, QStringLiteral("Exportar modelo"), itens_->currentItem()->text(0) + QStringLiteral(".json"),
-                                 QStringLiteral("Modelos (*.json)"));
+    const std::optional<QString> arquivo = perguntas_.arquivoSalvar(
+        this, QStringLiteral("Exportar modelo"), itens_->currentItem()->text(0) + QStringLiteral(".json"),
+        QStringLiteral("Modelos (*.json)"));
     if (arquivo)
         repositorio_.exportar(item, *arquivo);
 }

@@ -28,8 +28,8 @@ public:
     void selecionarPasta(int id);
     void selecionarItem(int id);
     int pastaAtual() const;
-    QStringList nomesPastas() const;   // "Vendas/Recibos", depth first
-    QStringList nomesItens() const;    // the items of the current folder, as listed
+    QStringList nomesPastas() const; // "Vendas/Recibos", depth first
+    QStringList nomesItens() const;  // the items of the current folder, as listed
     // The preview and designer windows opened from here (owned by this window).
     QList<QWidget*> janelasAbertas() const;
 

@@ -18,8 +18,9 @@ JanelaPrevia::JanelaPrevia(Conexao& conexao, ModeloRelatorio modelo, QStringList
     const PreviaRelatorio previa = PreviaRelatorio::gerar(conexao_, modelo_, parametros_, kPaginasMostradas);
     paginas_ = int(previa.paginas.size());
     setWindowTitle(QStringLiteral("Visualizar - ") + titulo_);
-    resumo_->setText(previa.cortada ? QStringLiteral("As primeiras %1 páginas (exporte o PDF para ver todas)").arg(paginas_)
-                                    : QStringLiteral("%1 página(s)").arg(paginas_));
+    resumo_->setText(previa.cortada
+                         ? QStringLiteral("As primeiras %1 páginas (exporte o PDF para ver todas)").arg(paginas_)
+                         : QStringLiteral("%1 página(s)").arg(paginas_));
     auto* exportar = new QPushButton(QStringLiteral("Exportar PDF..."), this);
     exportar->setObjectName(QStringLiteral("exportarPdf"));
     connect(exportar, &QPushButton::clicked, this, &JanelaPrevia::exportarPdf);
@@ -46,9 +47,8 @@ JanelaPrevia::JanelaPrevia(Conexao& conexao, ModeloRelatorio modelo, QStringList
 }
 
 void JanelaPrevia::exportarPdf() {
-    const std::optional<QString> arquivo = perguntas_.arquivoSalvar(this, QStringLiteral("Exportar PDF"),
-                                                                    titulo_ + QStringLiteral(".pdf"),
-                                                                    QStringLiteral("PDF (*.pdf)"));
+    const std::optional<QString> arquivo = perguntas_.arquivoSalvar(
+        this, QStringLiteral("Exportar PDF"), titulo_ + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
     if (!arquivo)
         return;
     try {

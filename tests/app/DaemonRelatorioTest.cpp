@@ -30,7 +30,8 @@ struct Instalacao {
         QProcess p;
         p.start(QStringLiteral(TALVORA_DAEMON), QStringList{QStringLiteral("--settings"), settings} + args);
         p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
     }
     void sql(const QStringList& comandos) {
         talvora::Conexao c(talvora::ConfigConexao::embutida(pasta.filePath(QStringLiteral("dados"))));
@@ -40,7 +41,8 @@ struct Instalacao {
     }
     // The demonstration's sale 501 of customer 7 (Carla Souza) at branch 1, posted `minutos` ago.
     void venda(int minutos) {
-        const QString quando = QDateTime::currentDateTime().addSecs(-60 * minutos).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        const QString quando =
+            QDateTime::currentDateTime().addSecs(-60 * minutos).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
         sql({QStringLiteral("Insert Into M7_Real.Filiais (Ordem, Nome) Values (1, 'Loja Centro')"),
              QStringLiteral("Insert Into M7_Real.Cli_For (Ordem, Nome) Values (7, 'Carla Souza')"),
              QStringLiteral("Insert Into M7_Real.Cli_For_Contatos (Ordem_Cli_For, Nome, Telefone) Values (7, "
@@ -70,10 +72,12 @@ TEST(DaemonRelatorio, ReportCommandsImportListExportAndRender) {
 
     const auto lista = i.comando({QStringLiteral("report"), QStringLiteral("list")});
     EXPECT_EQ(lista.codigo, 0);
-    EXPECT_TRUE(lista.saida.contains(QStringLiteral("     1  Vendas/recibo-venda  (modelo, "))) << lista.saida.toStdString();
+    EXPECT_TRUE(lista.saida.contains(QStringLiteral("     1  Vendas/recibo-venda  (modelo, ")))
+        << lista.saida.toStdString();
 
     const QString exportado = i.pasta.filePath(QStringLiteral("exportado.json"));
-    ASSERT_EQ(i.comando({QStringLiteral("report"), QStringLiteral("export"), QStringLiteral("1"), exportado}).codigo, 0);
+    ASSERT_EQ(i.comando({QStringLiteral("report"), QStringLiteral("export"), QStringLiteral("1"), exportado}).codigo,
+              0);
     QFile original(QStringLiteral(RECIBO_DEMO)), copia(exportado);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copia.open(QIODevice::ReadOnly));
     EXPECT_TRUE(copia.readAll().contains("\"consulta\": \"Select f.Nome As Loja"));
@@ -112,9 +116,9 @@ TEST(DaemonRelatorio, ReportCommandsImportListExportAndRender) {
 // rendered PDF to the real sandbox gateway process.
 TEST(DaemonRelatorio, SchedulerOneDeliversTheRenderedReceiptToTheSandbox) {
     QProcess sandbox;
-    sandbox.start(QStringLiteral(SANDBOX_GATEWAY_EXE), {QStringLiteral("--port"), QStringLiteral("0"),
-                                                         QStringLiteral("--apikey"), QStringLiteral("k-123"),
-                                                         QStringLiteral("--ticket-token"), QStringLiteral("t")});
+    sandbox.start(QStringLiteral(SANDBOX_GATEWAY_EXE),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--apikey"), QStringLiteral("k-123"),
+                   QStringLiteral("--ticket-token"), QStringLiteral("t")});
     QByteArray saidaSandbox;
     QRegularExpressionMatch porta;
     for (int n = 0; n < 50 && !porta.hasMatch(); ++n) {
@@ -157,9 +161,10 @@ TEST(DaemonRelatorio, SchedulerOneDeliversTheRenderedReceiptToTheSandbox) {
     ASSERT_TRUE(servico.waitForFinished(10000));
     sandbox.terminate();
     sandbox.waitForFinished(5000);
-    EXPECT_TRUE(saidaSandbox.contains(esperado)) << saidaSandbox.toStdString() << servico.readAllStandardError().toStdString();
-    const QRegularExpressionMatch bytes =
-        QRegularExpression(QStringLiteral("Recibo de venda\\.pdf \\((\\d+) bytes\\)")).match(QString::fromUtf8(saidaSandbox));
+    EXPECT_TRUE(saidaSandbox.contains(esperado))
+        << saidaSandbox.toStdString() << servico.readAllStandardError().toStdString();
+    const QRegularExpressionMatch bytes = QRegularExpression(QStringLiteral("Recibo de venda\\.pdf \\((\\d+) bytes\\)"))
+                                              .match(QString::fromUtf8(saidaSandbox));
     ASSERT_TRUE(bytes.hasMatch());
     EXPECT_GT(bytes.captured(1).toInt(), 1000);
 

@@ -46,9 +46,10 @@ struct ServicoComRelatorio : ServicoTeste {
     }
     QString enfileirarRelatorio(const QString& rotina, const QString& idRelatorio, const QString& filtro) {
         const QString ordem = enfileirar(rotina, QStringLiteral("5582999990000@c.us"), QStringLiteral("Seu recibo"));
-        inst.conexao.executar(QStringLiteral("Update QN_Principal.QN_Whatsapp_Fila Set ID_Relatorio = :r, "
-                                             "Ordem_Registro = 501, Filtro = :f Where Ordem = :o"),
-                              {{"r", idRelatorio}, {"f", filtro.isNull() ? QVariant() : QVariant(filtro)}, {"o", ordem}});
+        inst.conexao.executar(
+            QStringLiteral("Update QN_Principal.QN_Whatsapp_Fila Set ID_Relatorio = :r, "
+                           "Ordem_Registro = 501, Filtro = :f Where Ordem = :o"),
+            {{"r", idRelatorio}, {"f", filtro.isNull() ? QVariant() : QVariant(filtro)}, {"o", ordem}});
         return ordem;
     }
 };
@@ -76,8 +77,7 @@ TEST(EntregaRelatorio, SchedulerAndQn1RowsGoOutAsTheRenderedPdfWithTheMessageAsC
         SCOPED_TRACE(c.rotina);
         ServicoComRelatorio t;
         t.gateway.enfileirar({201, R"({"key":{"id":"3EB0R1"},"status":"PENDING"})"});
-        const QString ordem =
-            t.enfileirarRelatorio(QLatin1String(c.rotina), QString::number(t.relatorio), c.filtro);
+        const QString ordem = t.enfileirarRelatorio(QLatin1String(c.rotina), QString::number(t.relatorio), c.filtro);
         t.tick();
         ASSERT_EQ(t.gateway.recebidas().size(), 1);
         const auto req = t.gateway.ultima();
@@ -112,10 +112,11 @@ TEST(EntregaRelatorio, AReportThatCannotBeRenderedFailsTheRowWithItsReasonAndSen
         const QString ordem = t.enfileirarRelatorio(QStringLiteral("M7Mov1"), c.id, QString());
         t.tick();
         EXPECT_TRUE(t.coluna(ordem, QStringLiteral("Erro")).toString().startsWith(c.erro))
-            << t.coluna(ordem, QStringLiteral("Erro")).toString();
+            << t.coluna(ordem, QStringLiteral("Erro")).toString().toStdString();
         EXPECT_TRUE(t.coluna(ordem, QStringLiteral("Data_Enviado")).isNull());
-        EXPECT_TRUE(t.inst.valor(QStringLiteral("Select 1 From QN_Principal.QN_Whatsapp_Log Where Erro Like :e || '%'"),
-                                 {{"e", c.erro.left(25)}})
+        EXPECT_TRUE(t.inst
+                        .valor(QStringLiteral("Select 1 From QN_Principal.QN_Whatsapp_Log Where Erro Like :e || '%'"),
+                               {{"e", c.erro.left(25)}})
                         .isValid());
     }
     EXPECT_TRUE(t.gateway.recebidas().isEmpty());

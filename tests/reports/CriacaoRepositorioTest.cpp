@@ -24,10 +24,12 @@ QStringList objetos(teste::InstalacaoTemporaria& inst, const char* tipo) {
 }
 
 QVariant carimbo(teste::InstalacaoTemporaria& inst) {
-    return inst.valor(QStringLiteral("Select Data_Hora From QN_Principal.QN_Atualizacoes_Tabelas Where Tabela = 'rb_field'"));
+    return inst.valor(
+        QStringLiteral("Select Data_Hora From QN_Principal.QN_Atualizacoes_Tabelas Where Tabela = 'rb_field'"));
 }
 int carimbos(teste::InstalacaoTemporaria& inst) {
-    return inst.valor(QStringLiteral("Select Count(*) From QN_Principal.QN_Atualizacoes_Tabelas Where Tabela = 'rb_field'"))
+    return inst
+        .valor(QStringLiteral("Select Count(*) From QN_Principal.QN_Atualizacoes_Tabelas Where Tabela = 'rb_field'"))
         .toInt();
 }
 
@@ -62,22 +64,23 @@ TEST(CriacaoRepositorio, AnOldOrMissingStampRunsTheScriptOnceAgainAndTheNextCall
         const char* caso;
         const char* preparo;
     } casos[] = {
-        {"stamp older than the version date",
-         "Update QN_Principal.QN_Atualizacoes_Tabelas Set Data_Hora = '2022-05-05 12:06:59.000' Where Tabela = 'rb_field'"},
+        {"stamp older than the version date", "Update QN_Principal.QN_Atualizacoes_Tabelas Set Data_Hora = '2022-05-05 "
+                                              "12:06:59.000' Where Tabela = 'rb_field'"},
         {"tables without their stamp", "Delete From QN_Principal.QN_Atualizacoes_Tabelas Where Tabela = 'rb_field'"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         teste::InstalacaoTemporaria inst;
         criar(inst);
-        inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.rb_folder (folder_name, parent_id) Values ('Vendas', 0)"));
+        inst.conexao.executar(
+            QStringLiteral("Insert Into QN_Principal.rb_folder (folder_name, parent_id) Values ('Vendas', 0)"));
         inst.conexao.executar(QLatin1String(c.preparo));
         inst.relogio.avancar(60 * 1000);
         try {
             criar(inst);
             ADD_FAILURE() << "the script ran over existing tables without failing";
         } catch (const Erro& e) {
-            EXPECT_TRUE(e.mensagem().contains(QStringLiteral("already exists"))) << e.mensagem();
+            EXPECT_TRUE(e.mensagem().contains(QStringLiteral("already exists"))) << e.mensagem().toStdString();
         }
         EXPECT_EQ(carimbos(inst), 1);
         EXPECT_EQ(carimbo(inst).toString(), QStringLiteral("2026-12-14 12:01:00.000"));
@@ -91,8 +94,9 @@ TEST(CriacaoRepositorio, KeysRefuseDuplicatesAndIdentitiesAreNeverReused) {
     teste::InstalacaoTemporaria inst;
     criar(inst);
     auto inserir = [&](const char* nome) {
-        inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.rb_folder (folder_name, parent_id) Values (:n, 0)"),
-                              {{"n", QLatin1String(nome)}});
+        inst.conexao.executar(
+            QStringLiteral("Insert Into QN_Principal.rb_folder (folder_name, parent_id) Values (:n, 0)"),
+            {{"n", QLatin1String(nome)}});
     };
     inserir("A");
     inserir("B");
@@ -101,21 +105,27 @@ TEST(CriacaoRepositorio, KeysRefuseDuplicatesAndIdentitiesAreNeverReused) {
                  Erro);
     inst.conexao.executar(QStringLiteral("Delete From QN_Principal.rb_folder Where folder_name = 'B'"));
     inserir("D");
-    EXPECT_EQ(inst.valor(QStringLiteral("Select folder_id From QN_Principal.rb_folder Where folder_name = 'D'")).toInt(), 3);
-    EXPECT_EQ(inst.valor(QStringLiteral("Select folder_id From QN_Principal.rb_folder Where folder_name = 'A'")).toInt(), 1);
+    EXPECT_EQ(
+        inst.valor(QStringLiteral("Select folder_id From QN_Principal.rb_folder Where folder_name = 'D'")).toInt(), 3);
+    EXPECT_EQ(
+        inst.valor(QStringLiteral("Select folder_id From QN_Principal.rb_folder Where folder_name = 'A'")).toInt(), 1);
 
-    const char* item = "Insert Into QN_Principal.rb_item (folder_id, item_name, item_type, modified) Values (1, 'R', 1, "
-                       "'2026-01-01 00:00:00.000')";
+    const char* item =
+        "Insert Into QN_Principal.rb_item (folder_id, item_name, item_type, modified) Values (1, 'R', 1, "
+        "'2026-01-01 00:00:00.000')";
     inst.conexao.executar(QLatin1String(item));
     EXPECT_THROW(inst.conexao.executar(QLatin1String(item)), Erro);
-    inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.rb_table (table_name, table_alias) Values ('t', 'T')"));
-    EXPECT_THROW(inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.rb_table (table_name) Values ('u')")), Erro);
+    inst.conexao.executar(
+        QStringLiteral("Insert Into QN_Principal.rb_table (table_name, table_alias) Values ('t', 'T')"));
+    EXPECT_THROW(inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.rb_table (table_name) Values ('u')")),
+                 Erro);
 }
 
 // Both renderings declare the same tables in the same order, the same keys and the same indexes.
 TEST(CriacaoRepositorio, TheSqlServerScriptAndTheSqliteRenderingDeclareTheSameSchema) {
     const QString tsql = TGerenciadorTabelaRB::scriptSqlServer();
-    const QString sqlite = TGerenciadorTabelaRB::scriptSqlite(QStringLiteral("QN_Principal")).join(QStringLiteral(";\n"));
+    const QString sqlite =
+        TGerenciadorTabelaRB::scriptSqlite(QStringLiteral("QN_Principal")).join(QStringLiteral(";\n"));
     auto capturas = [](const QString& texto, const QString& padrao) {
         QStringList achados;
         for (auto it = QRegularExpression(padrao).globalMatch(texto); it.hasNext();) {
@@ -126,12 +136,13 @@ TEST(CriacaoRepositorio, TheSqlServerScriptAndTheSqliteRenderingDeclareTheSameSc
     };
     const QString tabela = QStringLiteral("CREATE TABLE (?:\\w+\\.)?(\\w+)");
     const QString chave = QStringLiteral("CONSTRAINT \\w+ (?:PRIMARY KEY|UNIQUE) \\(([^)]*)\\)");
-    const QString indice = QStringLiteral("CREATE (UNIQUE )?INDEX (?:\\w+\\.)?(\\w+) ON (?:dbo\\.)?(\\w+) \\(([^)]*)\\)");
+    const QString indice =
+        QStringLiteral("CREATE (UNIQUE )?INDEX (?:\\w+\\.)?(\\w+) ON (?:dbo\\.)?(\\w+) \\(([^)]*)\\)");
     EXPECT_EQ(capturas(tsql, tabela), kTabelas);
     EXPECT_EQ(capturas(sqlite, tabela), kTabelas);
     EXPECT_EQ(capturas(tsql, chave),
-              QStringList({"table_name, field_name", "folder_name, parent_id", "folder_id, item_name, item_type, modified",
-                           "table_name1, table_name2", "table_name"}));
+              QStringList({"table_name, field_name", "folder_name, parent_id",
+                           "folder_id, item_name, item_type, modified", "table_name1, table_name2", "table_name"}));
     EXPECT_EQ(capturas(sqlite, chave), capturas(tsql, chave));
     EXPECT_EQ(capturas(tsql, indice).size(), 8);
     EXPECT_EQ(capturas(sqlite, indice), capturas(tsql, indice));
@@ -155,7 +166,8 @@ TEST(CriacaoRepositorio, CtrlRSequenceSwitchesToQnPrincipalAndNamesATableItCanno
         prepararRepositorioRelatorios(inst.conexao);
         ADD_FAILURE() << "opened a repository without rb_table";
     } catch (const Erro& e) {
-        EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Não foi possível abrir a tabela rb_table"))) << e.mensagem();
+        EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Não foi possível abrir a tabela rb_table")))
+            << e.mensagem().toStdString();
     }
 }
 

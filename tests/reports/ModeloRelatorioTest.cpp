@@ -66,7 +66,8 @@ TEST(ModeloRelatorio, AnythingButACompleteTemplateOfOursIsRefusedAsNotSupported)
             ModeloRelatorio::deJson(c.bytes);
             ADD_FAILURE() << c.caso << " was accepted";
         } catch (const Erro& e) {
-            EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("formato não suportado: "))) << c.caso << ": " << e.mensagem();
+            EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("formato não suportado: ")))
+                << c.caso << ": " << e.mensagem().toStdString();
         }
     }
 }

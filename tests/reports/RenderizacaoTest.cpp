@@ -20,17 +20,16 @@ struct Vendas : teste::BancoRelatorios {
                                              "Descricao varchar(60), Foto blob)"));
         inst.conexao.executar(QStringLiteral("Begin"));
         for (int i = 1; i <= linhas; ++i)
-            inst.conexao.executar(
-                QStringLiteral("Insert Into M7_Real.Itens_Teste Values (501, :s, :d, Null)"),
-                {{"s", i}, {"d", QStringLiteral("Produto %1").arg(i, 4, 10, QLatin1Char('0'))}});
+            inst.conexao.executar(QStringLiteral("Insert Into M7_Real.Itens_Teste Values (501, :s, :d, Null)"),
+                                  {{"s", i}, {"d", QStringLiteral("Produto %1").arg(i, 4, 10, QLatin1Char('0'))}});
         inst.conexao.executar(QStringLiteral("Insert Into M7_Real.Itens_Teste Values (502, 1, 'Outra venda', Null)"));
         inst.conexao.executar(QStringLiteral("Commit"));
     }
     QString pdf() const { return pasta.filePath(QStringLiteral("saida.pdf")); }
 };
 
-const QString kConsulta = QStringLiteral(
-    "Select Descricao, Foto From M7_Real.Itens_Teste Where Ordem_Movimento = :Parameter1 Order By Seq");
+const QString kConsulta =
+    QStringLiteral("Select Descricao, Foto From M7_Real.Itens_Teste Where Ordem_Movimento = :Parameter1 Order By Seq");
 
 TEST(Renderizacao, ThePdfShowsHeaderRowsOfTheParameterAndPageFooters) {
     Vendas v(3);
@@ -53,15 +52,15 @@ TEST(Renderizacao, RowsContinueOnNewPagesEachWithItsHeaderAndFooter) {
     EXPECT_EQ(gerarPdf(v.inst.conexao, teste::modeloRecibo(kConsulta), {QStringLiteral("501")}, v.pdf(), QString()), 3);
     const QStringList paginas = teste::textoPdf(v.pdf()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     ASSERT_EQ(paginas.size(), 3);
-    const struct {
-        int primeiro, ultimo;
-    } esperadas[] = {{1, 42}, {43, 84}, {85, 100}};
+    const struct { int primeiro, ultimo; } esperadas[] = {{1, 42}, {43, 84}, {85, 100}};
     for (int p = 0; p < 3; ++p) {
         SCOPED_TRACE(p + 1);
         EXPECT_TRUE(paginas[p].contains(QStringLiteral("Recibo de venda")));
         EXPECT_TRUE(paginas[p].contains(QStringLiteral("Página %1").arg(p + 1)));
-        EXPECT_TRUE(paginas[p].contains(QStringLiteral("Produto %1").arg(esperadas[p].primeiro, 4, 10, QLatin1Char('0'))));
-        EXPECT_TRUE(paginas[p].contains(QStringLiteral("Produto %1").arg(esperadas[p].ultimo, 4, 10, QLatin1Char('0'))));
+        EXPECT_TRUE(
+            paginas[p].contains(QStringLiteral("Produto %1").arg(esperadas[p].primeiro, 4, 10, QLatin1Char('0'))));
+        EXPECT_TRUE(
+            paginas[p].contains(QStringLiteral("Produto %1").arg(esperadas[p].ultimo, 4, 10, QLatin1Char('0'))));
         EXPECT_FALSE(
             paginas[p].contains(QStringLiteral("Produto %1").arg(esperadas[p].ultimo + 1, 4, 10, QLatin1Char('0'))));
     }
@@ -123,7 +122,7 @@ TEST(Renderizacao, AReportThatCannotBeRenderedSaysWhyAndLeavesNoFile) {
             gerarPdf(v.inst.conexao, c.modelo, {QStringLiteral("501")}, v.pdf(), QString());
             ADD_FAILURE() << c.caso << ": rendered";
         } catch (const Erro& e) {
-            EXPECT_TRUE(e.mensagem().startsWith(c.inicio)) << c.caso << ": " << e.mensagem();
+            EXPECT_TRUE(e.mensagem().startsWith(c.inicio)) << c.caso << ": " << e.mensagem().toStdString();
         }
         EXPECT_FALSE(QFile::exists(v.pdf())) << c.caso;
     }
@@ -134,8 +133,8 @@ TEST(Renderizacao, TheRepositoryItemIsRenderedUnderItsNameAndUnknownIdsAreRefuse
     RepositorioRelatorios repo(v.inst.conexao);
     const int id = repo.gravarNovo(RepositorioRelatorios::kRaiz, QStringLiteral("Recibo: venda/balcão"),
                                    teste::modeloRecibo(kConsulta));
-    const QString caminho = gerarPdfDoRepositorio(v.inst.conexao, QString::number(id), {QStringLiteral("501")},
-                                                  v.pasta.path());
+    const QString caminho =
+        gerarPdfDoRepositorio(v.inst.conexao, QString::number(id), {QStringLiteral("501")}, v.pasta.path());
     EXPECT_EQ(caminho, v.pasta.filePath(QStringLiteral("Recibo_ venda_balcão.pdf")));
     EXPECT_TRUE(teste::textoPdf(caminho).contains(QStringLiteral("Produto 0002")));
 

@@ -1,6 +1,6 @@
+#include "reports/RepositorioRelatorios.h"
 #include "comum/Erro.h"
 #include "reports/BancoRelatorios.h"
-#include "reports/RepositorioRelatorios.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ TEST(RepositorioRelatorios, FoldersAreCreatedRenamedMovedAndOnlyRemovedWhenEmpty
     EXPECT_THROW(r.repo.criarPasta(QString(61, QLatin1Char('x')), vendas), Erro);
 
     r.repo.renomearPasta(recibos, QStringLiteral("Comprovantes"));
-    EXPECT_THROW(r.repo.moverPasta(vendas, antigos), Erro);  // into its own grandchild
+    EXPECT_THROW(r.repo.moverPasta(vendas, antigos), Erro); // into its own grandchild
     EXPECT_THROW(r.repo.moverPasta(vendas, vendas), Erro);
     r.repo.moverPasta(antigos, RepositorioRelatorios::kRaiz);
     QStringList arvore;
@@ -42,9 +42,9 @@ TEST(RepositorioRelatorios, FoldersAreCreatedRenamedMovedAndOnlyRemovedWhenEmpty
     EXPECT_EQ(arvore, QStringList({"Antigos<0", QStringLiteral("Comprovantes<%1").arg(vendas), "Vendas<0"}));
 
     const int item = r.repo.gravarNovo(recibos, QStringLiteral("Recibo"), teste::modeloRecibo(QString()));
-    EXPECT_THROW(r.repo.excluirPasta(vendas), Erro);   // has a folder
+    EXPECT_THROW(r.repo.excluirPasta(vendas), Erro); // has a folder
     r.repo.excluirItem(item);
-    EXPECT_THROW(r.repo.excluirPasta(recibos), Erro);  // its item is in the recycle folder
+    EXPECT_THROW(r.repo.excluirPasta(recibos), Erro); // its item is in the recycle folder
     r.repo.purgarItem(item);
     r.repo.excluirPasta(recibos);
     r.repo.excluirPasta(vendas);
@@ -74,7 +74,7 @@ TEST(RepositorioRelatorios, ItemsGoToTheRecycleFolderAndComeBackOrArePurged) {
     ASSERT_EQ(r.repo.lixeira().size(), 1);
     EXPECT_EQ(r.repo.lixeira()[0].excluido, r.inst.relogio.agora());
     EXPECT_THROW(r.repo.lerModelo(recibo), Erro);
-    EXPECT_THROW(r.repo.purgarItem(extrato), Erro);  // not in the recycle folder
+    EXPECT_THROW(r.repo.purgarItem(extrato), Erro); // not in the recycle folder
     r.repo.restaurarItem(recibo);
     EXPECT_EQ(r.nomes(a), QStringList({"Recibo"}));
     EXPECT_EQ(r.repo.lerModelo(recibo).consulta, QStringLiteral("Select 1"));
@@ -93,9 +93,10 @@ TEST(RepositorioRelatorios, ItemsGoToTheRecycleFolderAndComeBackOrArePurged) {
 TEST(RepositorioRelatorios, AnItemOfAnotherFormatIsNeverReadAsOursNorOverwritten) {
     Repositorio r;
     const QByteArray alheio("TPF0\x0bTppReport", 13);
-    r.inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.rb_item (folder_id, item_name, item_type, modified, "
-                                           "template) Values (0, 'Antigo', 1, '2020-01-01 00:00:00.000', :t)"),
-                            {{"t", alheio}});
+    r.inst.conexao.executar(
+        QStringLiteral("Insert Into QN_Principal.rb_item (folder_id, item_name, item_type, modified, "
+                       "template) Values (0, 'Antigo', 1, '2020-01-01 00:00:00.000', :t)"),
+        {{"t", alheio}});
     const int id = r.inst.valor(QStringLiteral("Select item_id From QN_Principal.rb_item")).toInt();
     for (const auto& acao : std::initializer_list<std::function<void()>>{
              [&] { r.repo.lerModelo(id); }, [&] { r.repo.gravarModelo(id, teste::modeloRecibo(QString())); },
@@ -104,7 +105,7 @@ TEST(RepositorioRelatorios, AnItemOfAnotherFormatIsNeverReadAsOursNorOverwritten
             acao();
             ADD_FAILURE() << "an item of type 1 was taken for ours";
         } catch (const Erro& e) {
-            EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("formato não suportado"))) << e.mensagem();
+            EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("formato não suportado"))) << e.mensagem().toStdString();
         }
     }
     EXPECT_EQ(r.modeloGuardado(id), alheio);
@@ -113,7 +114,8 @@ TEST(RepositorioRelatorios, AnItemOfAnotherFormatIsNeverReadAsOursNorOverwritten
 
 TEST(RepositorioRelatorios, ExportAndImportCarryTheTemplateAndABadFileStoresNothing) {
     Repositorio r;
-    ModeloRelatorio m = teste::modeloRecibo(QStringLiteral("Select Nome As Descricao From Cli_For Where Ordem = :Parameter1"));
+    ModeloRelatorio m =
+        teste::modeloRecibo(QStringLiteral("Select Nome As Descricao From Cli_For Where Ordem = :Parameter1"));
     const int id = r.repo.gravarNovo(RepositorioRelatorios::kRaiz, QStringLiteral("Recibo"), m);
     const QString arquivo = r.pasta.filePath(QStringLiteral("recibo.json"));
     r.repo.exportar(id, arquivo);

@@ -56,8 +56,9 @@ TEST(AberturaRepositorio, CtrlROpensTheExplorerOnANewRepositoryInQnPrincipal) {
     EXPECT_EQ(explorador->size(), QSize(600, 400));
     EXPECT_EQ(c.inst.conexao.bancoAtual(), QStringLiteral("QN_Principal"));
     EXPECT_TRUE(c.logs.isEmpty());
-    EXPECT_EQ(c.inst.valor(QStringLiteral("Select Count(*) From QN_Principal.QN_Atualizacoes_Tabelas Where Tabela = "
-                                          "'rb_field'"))
+    EXPECT_EQ(c.inst
+                  .valor(QStringLiteral("Select Count(*) From QN_Principal.QN_Atualizacoes_Tabelas Where Tabela = "
+                                        "'rb_field'"))
                   .toInt(),
               1);
 }
@@ -67,11 +68,12 @@ TEST(AberturaRepositorio, CtrlROpensTheExplorerOnANewRepositoryInQnPrincipal) {
 TEST(AberturaRepositorio, AMissingStampFailsOnceWithTheFormKeyDownLogAndTheNextCtrlROpens) {
     Console c;
     delete c.ctrlR();
-    c.inst.conexao.executar(QStringLiteral("Delete From QN_Principal.QN_Atualizacoes_Tabelas Where Tabela = 'rb_field'"));
+    c.inst.conexao.executar(
+        QStringLiteral("Delete From QN_Principal.QN_Atualizacoes_Tabelas Where Tabela = 'rb_field'"));
     EXPECT_EQ(c.ctrlR(), nullptr);
     ASSERT_EQ(c.logs.size(), 1);
-    EXPECT_TRUE(c.logs[0].startsWith(QStringLiteral("Erro na procedure 'FormKeyDown'"))) << c.logs[0];
-    EXPECT_TRUE(c.logs[0].contains(QStringLiteral("rb_field already exists"))) << c.logs[0];
+    EXPECT_TRUE(c.logs[0].startsWith(QStringLiteral("Erro na procedure 'FormKeyDown'"))) << c.logs[0].toStdString();
+    EXPECT_TRUE(c.logs[0].contains(QStringLiteral("rb_field already exists"))) << c.logs[0].toStdString();
     EXPECT_EQ(c.atividade.linhas.last(), QStringLiteral("Erro: ") + c.logs[0].mid(31));
 
     std::unique_ptr<ExploradorRelatorios> explorador(c.ctrlR());
@@ -85,22 +87,23 @@ TEST(AberturaRepositorio, ATableThatCannotBeOpenedKeepsTheExplorerClosed) {
     c.inst.conexao.executar(QStringLiteral("Drop Table QN_Principal.rb_item"));
     EXPECT_EQ(c.ctrlR(), nullptr);
     ASSERT_EQ(c.logs.size(), 1);
-    EXPECT_TRUE(c.logs[0].startsWith(QStringLiteral("Erro na procedure 'FormKeyDown'Não foi possível abrir a tabela RB_ITEM")))
-        << c.logs[0];
+    EXPECT_TRUE(
+        c.logs[0].startsWith(QStringLiteral("Erro na procedure 'FormKeyDown'Não foi possível abrir a tabela RB_ITEM")))
+        << c.logs[0].toStdString();
 }
 
 TEST(ExploradorRelatorios, FoldersAreCreatedRenamedMovedAndDeletedFromTheToolbar) {
     Explorador e;
     e.perguntas.textos = {QStringLiteral("Vendas"), QStringLiteral("Recibos"), QStringLiteral("Estoque")};
     e.janela->acaoNovaPasta->trigger();
-    e.janela->acaoNovaPasta->trigger();  // inside Vendas, which the first made current
+    e.janela->acaoNovaPasta->trigger(); // inside Vendas, which the first made current
     e.janela->selecionarPasta(RepositorioRelatorios::kRaiz);
     e.janela->acaoNovaPasta->trigger();
     EXPECT_EQ(e.janela->nomesPastas(), QStringList({"Estoque", "Vendas", "Vendas/Recibos"}));
 
     const int recibos = e.repo.pastaDeNome(QStringLiteral("Vendas")) + 1;
     e.janela->selecionarPasta(recibos);
-    e.perguntas.escolhas = {2};  // Relatórios, Relatórios/Estoque, Relatórios/Vendas, ...
+    e.perguntas.escolhas = {2}; // Relatórios, Relatórios/Estoque, Relatórios/Vendas, ...
     e.janela->acaoMover->trigger();
     EXPECT_EQ(e.perguntas.opcoesVistas,
               QStringList({"Relatórios", "Relatórios/Estoque", "Relatórios/Vendas", "Relatórios/Vendas/Recibos"}));
@@ -179,9 +182,10 @@ TEST(ExploradorRelatorios, ItemsAreImportedRenamedMovedDeletedRestoredPurgedAndE
 TEST(ExploradorRelatorios, AnItemOfAnotherFormatSaysSoAndIsNeverOpenedNorChanged) {
     Explorador e;
     const QByteArray alheio("TPF0\x0bTppReport", 13);
-    e.inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.rb_item (folder_id, item_name, item_type, modified, "
-                                           "template) Values (0, 'Antigo', 1, '2020-01-01 00:00:00.000', :t)"),
-                            {{"t", alheio}});
+    e.inst.conexao.executar(
+        QStringLiteral("Insert Into QN_Principal.rb_item (folder_id, item_name, item_type, modified, "
+                       "template) Values (0, 'Antigo', 1, '2020-01-01 00:00:00.000', :t)"),
+        {{"t", alheio}});
     e.janela->atualizar();
     const int id = e.repo.itens(RepositorioRelatorios::kRaiz)[0].id;
     for (QAction* acao : {e.janela->acaoAbrir, e.janela->acaoEditar}) {
@@ -190,7 +194,7 @@ TEST(ExploradorRelatorios, AnItemOfAnotherFormatSaysSoAndIsNeverOpenedNorChanged
     }
     ASSERT_EQ(e.perguntas.avisos.size(), 2);
     for (const QString& aviso : e.perguntas.avisos)
-        EXPECT_TRUE(aviso.startsWith(QStringLiteral("formato não suportado: o relatório"))) << aviso;
+        EXPECT_TRUE(aviso.startsWith(QStringLiteral("formato não suportado: o relatório"))) << aviso.toStdString();
     EXPECT_TRUE(e.janela->janelasAbertas().isEmpty());
     EXPECT_EQ(e.inst.valor(QStringLiteral("Select template From QN_Principal.rb_item")).toByteArray(), alheio);
 }
@@ -228,7 +232,9 @@ TEST(DesignerRelatorios, TheFormEditsSavesAndPreviewsTheReport) {
     d.altura(DesignerRelatorios::Cabecalho)->setValue(12);
     d.adicionarItem(ItemRelatorio::Tipo::Texto);
     d.tabela(DesignerRelatorios::Cabecalho)->item(0, DesignerRelatorios::Texto)->setText(QStringLiteral("Recibo nº"));
-    d.tabela(DesignerRelatorios::Cabecalho)->item(0, DesignerRelatorios::Alinhamento)->setText(QStringLiteral("Direita"));
+    d.tabela(DesignerRelatorios::Cabecalho)
+        ->item(0, DesignerRelatorios::Alinhamento)
+        ->setText(QStringLiteral("Direita"));
     d.tabela(DesignerRelatorios::Cabecalho)->item(0, DesignerRelatorios::Negrito)->setCheckState(Qt::Checked);
     d.adicionarItem(ItemRelatorio::Tipo::Linha);
     d.consulta()->setPlainText(QStringLiteral("Select 'Item ' || :Parameter1 As Descricao"));
@@ -255,7 +261,8 @@ TEST(DesignerRelatorios, TheFormEditsSavesAndPreviewsTheReport) {
     EXPECT_TRUE(d.visualizar());
     d.consulta()->setPlainText(QStringLiteral("Select Descricao From Nao_Existe"));
     EXPECT_FALSE(d.visualizar());
-    EXPECT_TRUE(e.perguntas.avisos.last().startsWith(QStringLiteral("a consulta falhou: "))) << e.perguntas.avisos.last();
+    EXPECT_TRUE(e.perguntas.avisos.last().startsWith(QStringLiteral("a consulta falhou: ")))
+        << e.perguntas.avisos.last().toStdString();
 }
 
 } // namespace

@@ -11,7 +11,7 @@ namespace talvora::teste {
 struct PerguntasRoteiro : Perguntas {
     std::deque<std::optional<QString>> textos, arquivos;
     std::deque<std::optional<int>> escolhas;
-    QStringList opcoesVistas;  // the choices of the last escolha
+    QStringList opcoesVistas; // the choices of the last escolha
     bool confirmacao = true;
     QStringList avisos;
 
@@ -30,8 +30,7 @@ struct PerguntasRoteiro : Perguntas {
     void avisar(QWidget*, const QString& texto) override { avisos << texto; }
 
 private:
-    template <typename T>
-    static std::optional<T> proximo(std::deque<std::optional<T>>& fila) {
+    template <typename T> static std::optional<T> proximo(std::deque<std::optional<T>>& fila) {
         if (fila.empty()) {
             ADD_FAILURE() << "an unexpected question";
             return std::nullopt;
