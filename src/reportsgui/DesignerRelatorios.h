@@ -7,6 +7,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QWidget>
 #include <array>
@@ -54,7 +55,7 @@ private:
     std::array<QLineEdit*, 3> parametros_;
     std::array<QTableWidget*, 3> tabelas_;
     std::array<QDoubleSpinBox*, 3> alturas_;
-    class QTabWidget* abas_;
+    QTabWidget* abas_;
 };
 
 } // namespace talvora

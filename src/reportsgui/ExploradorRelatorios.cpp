@@ -60,7 +60,13 @@ ExploradorRelatorios::ExploradorRelatorios(Conexao& conexao, Perguntas& pergunta
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(barra);
     layout->addWidget(divisao, 1);
-    connect(pastas_, &QTreeWidget::currentItemChanged, this, [this] { carregarItens(); });
+    connect(pastas_, &QTreeWidget::currentItemChanged, this, [this] {
+        try {
+            carregarItens();
+        } catch (const Erro& e) {
+            perguntas_.avisar(this, e.mensagem());
+        }
+    });
     connect(itens_, &QTreeWidget::itemDoubleClicked, this, [this] { acaoAbrir->trigger(); });
 }
 
@@ -210,8 +216,11 @@ void ExploradorRelatorios::executarAcao(const std::function<void()>& acao) {
 void ExploradorRelatorios::novaPasta() {
     const std::optional<QString> nome =
         perguntas_.texto(this, QStringLiteral("Nova pasta"), QStringLiteral("Nome da pasta:"), QString());
-    if (nome)
-        selecionarPasta(repositorio_.criarPasta(*nome, pastaAtual()));
+    if (!nome)
+        return;
+    const int id = repositorio_.criarPasta(*nome, pastaAtual());
+    atualizar();
+    selecionarPasta(id);
 }
 
 void ExploradorRelatorios::novoRelatorio() {
@@ -299,8 +308,11 @@ void ExploradorRelatorios::purgar() {
 void ExploradorRelatorios::importar() {
     const std::optional<QString> arquivo =
         perguntas_.arquivoAbrir(this, QStringLiteral("Importar modelo"), QStringLiteral("Modelos (*.json)"));
-    if (arquivo)
-        selecionarItem(repositorio_.importar(*arquivo, pastaAtual(), QFileInfo(*arquivo).completeBaseName()));
+    if (!arquivo)
+        return;
+    const int id = repositorio_.importar(*arquivo, pastaAtual(), QFileInfo(*arquivo).completeBaseName());
+    carregarItens();
+    selecionarItem(id);
 }
 
 void ExploradorRelatorios::exportar() {

@@ -103,7 +103,7 @@ TEST(ExploradorRelatorios, FoldersAreCreatedRenamedMovedAndDeletedFromTheToolbar
 
     const int recibos = e.repo.pastaDeNome(QStringLiteral("Vendas")) + 1;
     e.janela->selecionarPasta(recibos);
-    e.perguntas.escolhas = {2}; // Relatórios, Relatórios/Estoque, Relatórios/Vendas, ...
+    e.perguntas.escolhas = {1}; // Relatórios/Estoque
     e.janela->acaoMover->trigger();
     EXPECT_EQ(e.perguntas.opcoesVistas,
               QStringList({"Relatórios", "Relatórios/Estoque", "Relatórios/Vendas", "Relatórios/Vendas/Recibos"}));

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <gtest/gtest.h>
 
 namespace talvora::teste {
 
