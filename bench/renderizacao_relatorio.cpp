@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 
 using namespace talvora;
 
@@ -27,6 +28,13 @@ long picoMemoriaKiB() {
         if (linha.rfind("VmHWM:", 0) == 0)
             return std::stol(linha.substr(6));
     return -1;
+}
+
+// CPU time of this process in ms: the machine may be shared, so wall time alone can mislead.
+double cpuMs() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
 }
 
 void zerarPico() {
@@ -101,17 +109,21 @@ int main(int argc, char** argv) {
     logo.save(arquivoLogo);
     const ModeloRelatorio m = modelo(arquivoLogo);
 
-    std::printf("%-12s %10s %10s %14s %16s\n", "report", "pages", "ms", "PDF bytes", "peak RSS (MiB)");
-    for (int paginas : {1, paginasMaximas}) {
+    std::printf("%-22s %6s %9s %9s %12s %15s\n", "report", "pages", "wall ms", "CPU ms", "PDF bytes",
+                "peak RSS (MiB)");
+    // The first report of a process also loads the fonts; the service renders many.
+    for (int paginas : {1, 1, paginasMaximas}) {
         const QString saida = pasta.filePath(QStringLiteral("r%1.pdf").arg(paginas));
         zerarPico();
         QElapsedTimer t;
         t.start();
+        const double cpu0 = cpuMs();
         const int feitas = gerarPdf(conexao, m, {QString::number(paginas * kLinhasPorPagina)}, saida, QString());
         const qint64 ms = t.elapsed();
-        std::printf("%-12s %10d %10lld %14lld %16.1f\n", paginas == 1 ? "1 page" : "1,000 pages", feitas,
-                    static_cast<long long>(ms), static_cast<long long>(QFileInfo(saida).size()),
-                    picoMemoriaKiB() / 1024.0);
+        static int vez = 0;
+        const char* nome = paginas > 1 ? "1,000 pages" : (vez++ == 0 ? "1 page (first)" : "1 page (next)");
+        std::printf("%-22s %6d %9lld %9.0f %12lld %15.1f\n", nome, feitas, static_cast<long long>(ms), cpuMs() - cpu0,
+                    static_cast<long long>(QFileInfo(saida).size()), picoMemoriaKiB() / 1024.0);
     }
     return 0;
 }

@@ -99,6 +99,19 @@ int RenderizadorRelatorio::desenhar(DestinoPaginas& destino, int limitePaginas) 
     }
 }
 
+const QFont& RenderizadorRelatorio::fonte(const ItemRelatorio& item) {
+    // Matching a font costs more than drawing the text: one per size and weight for the whole report.
+    const QString chave = QStringLiteral("%1/%2").arg(item.fontePt).arg(item.negrito);
+    auto it = fontes_.find(chave);
+    if (it == fontes_.end()) {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPointSizeF(item.fontePt);
+        f.setBold(item.negrito);
+        it = fontes_.insert(chave, f);
+    }
+    return *it;
+}
+
 void RenderizadorRelatorio::desenharBanda(QPainter& p, const BandaRelatorio& banda, double topoMm,
                                           const QSqlRecord& linha, int pagina) {
     if (banda.altura <= 0)
@@ -114,10 +127,7 @@ void RenderizadorRelatorio::desenharItem(QPainter& p, const ItemRelatorio& item,
                       item.altura * k);
     switch (item.tipo) {
     case ItemRelatorio::Tipo::Texto: {
-        QFont fonte(QStringLiteral("DejaVu Sans"));
-        fonte.setPointSizeF(item.fontePt);
-        fonte.setBold(item.negrito);
-        p.setFont(fonte);
+        p.setFont(fonte(item));
         p.setPen(Qt::black);
         QString texto = item.campo.isEmpty() ? item.texto : linha.value(item.campo).toString();
         if (item.campo.isEmpty())

@@ -4,6 +4,7 @@
 #include "reports/DestinoPaginas.h"
 #include "reports/ModeloRelatorio.h"
 
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QSqlQuery>
@@ -35,12 +36,15 @@ private:
     void desenharBanda(QPainter& p, const BandaRelatorio& banda, double topoMm, const QSqlRecord& linha, int pagina);
     void desenharItem(QPainter& p, const ItemRelatorio& item, double topoMm, const QSqlRecord& linha, int pagina);
 
+    const QFont& fonte(const ItemRelatorio& item);
+
     Conexao& conexao_;
     ModeloRelatorio modelo_;
     QStringList parametros_;
     std::optional<QSqlQuery> consulta_;
     QSqlRecord colunas_;
     QHash<QString, QImage> imagensArquivo_;
+    QHash<QString, QFont> fontes_;
     double pxPorMm_ = 1;
     bool cortado_ = false;
 };
