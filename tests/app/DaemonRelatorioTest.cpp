@@ -106,7 +106,8 @@ TEST(DaemonRelatorio, ReportCommandsImportListExportAndRender) {
     for (const auto& f : falhas) {
         const auto r = i.comando(QStringList{QStringLiteral("report")} + f.args);
         EXPECT_EQ(r.codigo, f.codigo) << f.args.join(' ').toStdString();
-        EXPECT_TRUE(r.erro.startsWith(QString::fromUtf8(f.erro))) << r.erro.toStdString();
+        // Contains: a platform warning of Qt may come first.
+        EXPECT_TRUE(r.erro.contains(QString::fromUtf8(f.erro))) << r.erro.toStdString();
     }
     EXPECT_FALSE(QFile::exists(pdf + ".2"));
     EXPECT_TRUE(i.comando({QStringLiteral("report"), QStringLiteral("list")}).saida.count(QLatin1Char('\n')) == 1);

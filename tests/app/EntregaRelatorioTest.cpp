@@ -35,7 +35,7 @@ struct ServicoComRelatorio : ServicoTeste {
         prepararRepositorioRelatorios(inst.conexao);
         relatorio = RepositorioRelatorios(inst.conexao)
                         .gravarNovo(RepositorioRelatorios::kRaiz, QStringLiteral("Recibo de venda"),
-                                    modeloVenda(QStringLiteral("Select 'Venda ' || :Parameter1 || ' filtro ' || "
+                                    modeloVenda(QStringLiteral("Select 'Venda ' || :Parameter1 || ' parte ' || "
                                                                "Coalesce(:Parameter2, '') As Linha")));
         // The service's own renderer, watched for the file it leaves behind.
         servico->despachante().definirGeradorRelatorio(
@@ -72,7 +72,7 @@ TEST(EntregaRelatorio, SchedulerAndQn1RowsGoOutAsTheRenderedPdfWithTheMessageAsC
         const char* rotina;
         QString filtro;
         const char* linha;
-    } casos[] = {{"M7Mov1", QString(), "Venda 501 filtro"}, {"QN_1", QStringLiteral("2"), "Venda 501 filtro 2"}};
+    } casos[] = {{"M7Mov1", QString(), "Venda 501 parte"}, {"QN_1", QStringLiteral("2"), "Venda 501 parte 2"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.rotina);
         ServicoComRelatorio t;
