@@ -1,10 +1,21 @@
 #!/bin/sh
-# Demonstration on the embedded database: installs what is needed, builds, creates an installation whose
-# gateway is the local sandbox, queues a few messages and one sale, runs the service and shows the messages
-# arriving at the sandbox and the rows marked sent. Everything stays under ./demo (removed on the next run).
+# Demonstration on the embedded database: installs what is missing, builds the two programs it runs, creates an
+# installation whose gateway is the local sandbox, queues a few messages and one sale, runs the service and shows
+# the messages arriving at the sandbox and the rows marked sent. Everything stays under ./demo (removed on the
+# next run). DEMO_SKIP_BUILD=1 runs it again without installing or building; DEMO_PORT sets the sandbox's port.
 set -e
 cd "$(dirname "$0")/.."
-[ "${DEMO_SKIP_BUILD:-0}" = 1 ] || { scripts/install-deps.sh; scripts/build.sh; }
+etapa() { printf '\n== %s\n' "$*"; }
+
+if [ "${DEMO_SKIP_BUILD:-0}" != 1 ]; then
+    etapa "Dependências (instala só o que falta)"
+    scripts/install-deps.sh
+    etapa "Compilando o serviço e o gateway de teste (só o que a demonstração executa)"
+    inicio=$(date +%s)
+    scripts/build.sh voduda_talvorad voduda_sandbox_gateway
+    duracao=$(($(date +%s) - inicio))
+    echo "Compilação concluída em $((duracao / 60)) min $((duracao % 60)) s."
+fi
 
 RAIZ=$(pwd)/demo
 DAEMON=$(pwd)/build/src/daemon/voduda_talvorad
@@ -17,6 +28,7 @@ rm -rf "$RAIZ" && mkdir -p "$RAIZ/dados" "$RAIZ/arquivos"
 CHAVE="$(LC_ALL=C tr -dc 'A-Z0-9' </dev/urandom | head -c 93)"
 BRANCO=$(($(od -An -N1 -tu1 </dev/urandom) % 94))
 CHAVE="$(printf '%s' "$CHAVE" | head -c "$BRANCO") $(printf '%s' "$CHAVE" | tail -c +$((BRANCO + 1)))"
+etapa "Instalação de demonstração em $RAIZ"
 cat >"$RAIZ/talvora.ini" <<INI
 [Servico]
 ChaveCrypt="$CHAVE"
@@ -36,6 +48,7 @@ INI
 "$DAEMON" --settings "$RAIZ/talvora.ini" report import packaging/relatorios/recibo-venda.json --folder Vendas \
     --name "Recibo de venda"
 
+echo "Fila: duas mensagens de texto, um PDF e uma venda para o agendador."
 printf '%%PDF-1.4\n%% Pedido 1042 - demonstração\n' >"$RAIZ/arquivos/pedido-1042.pdf"
 # What the ERP would write: text and file messages on three sending sessions, and one sale for the
 # sales-event scheduler 1, whose message goes out with the sale's receipt (its watermark an hour before the sale).
@@ -59,11 +72,14 @@ Values (501, 1, 1042, 7, 10, strftime('%Y-%m-%d %H:%M:%f','now','localtime','-5 
 SQL
 sqlite3 "$RAIZ/dados/QN_Principal.db" "Update QN_Whatsapp_Auto_Agendar_M7Mov Set Modo = 1"
 
+etapa "Serviço em execução (Ctrl+C encerra a demonstração)"
 "$SANDBOX" --port "$PORTA" --apikey demo-key --ticket-token demo-token &
 SANDBOX_PID=$!
 "$DAEMON" --settings "$RAIZ/talvora.ini" 2>"$RAIZ/servico.log" &
 DAEMON_PID=$!
-trap 'kill $DAEMON_PID $SANDBOX_PID 2>/dev/null; wait 2>/dev/null' EXIT INT TERM
+parar() { kill $DAEMON_PID $SANDBOX_PID 2>/dev/null || true; wait 2>/dev/null || true; }
+trap parar EXIT
+trap 'exit 130' INT TERM
 
 echo "Serviço iniciado (registro em $RAIZ/servico.log). Aguardando as mensagens (uma a cada 10 s)..."
 for i in $(seq 1 90); do
@@ -77,3 +93,25 @@ echo
 echo "Fila ao final:"
 sqlite3 -header -column "$RAIZ/dados/QN_Principal.db" \
     "Select Ordem, ID_Sessao, Rotina_Origem, Fone_Contato, Data_Enviado, ID_Msg, Erro From QN_Whatsapp_Fila"
+ENVIADAS=$(sqlite3 "$RAIZ/dados/QN_Principal.db" "Select Count(*) From QN_Whatsapp_Fila Where Data_Enviado <> ''")
+FALHAS=$(sqlite3 "$RAIZ/dados/QN_Principal.db" "Select Count(*) From QN_Whatsapp_Fila Where Erro <> ''")
+parar
+trap - EXIT INT TERM
+
+etapa "Resumo"
+cat <<RESUMO
+Enviadas: $ENVIADAS de $TOTAL mensagens pelo gateway de teste (falhas: $FALHAS; pendentes: $PENDENTES).
+O serviço e o gateway de teste já foram encerrados.
+
+Arquivos (em $RAIZ):
+  talvora.ini   configuração da instalação de demonstração
+  dados/        banco embutido (QN_Principal.db, M7_Real.db, M7_Docs.db; abra com sqlite3)
+  servico.log   registro de atividade do serviço
+
+Repetir sem compilar:      DEMO_SKIP_BUILD=1 scripts/demo.sh
+Estado da fila:            $DAEMON --settings $RAIZ/talvora.ini status
+Serviço à mão:             $SANDBOX --port $PORTA --apikey demo-key --ticket-token demo-token &
+                           $DAEMON --settings $RAIZ/talvora.ini
+Encerrar o serviço à mão:  Ctrl+C; o gateway de teste: kill %1
+RESUMO
+[ "$PENDENTES" = 0 ]

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Installs what is needed, builds, and runs every test.
+# Installs what is missing, builds everything and the Debian package (a test checks its contents), and runs
+# every test.
 set -e
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+scripts/package.sh
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300

@@ -22,12 +22,9 @@ TEST(EstadoFila, EveryStatementOnTheQueueAndTheLogReadsThroughAnIndex) {
     }
     // By state, failed, all rows, the last sent row, the log's last hour.
     ASSERT_EQ(consultas.size(), 5) << consultas.join(QLatin1Char('\n')).toStdString();
-    const QRegularExpression tabelaInteira(QStringLiteral("^SCAN (TABLE )?QN_Whatsapp_(Fila|Log)$"));
+    const QRegularExpression tabelaInteira(QStringLiteral("^SCAN (TABLE )?(QN_Principal\\.)?QN_Whatsapp_(Fila|Log)$"));
     for (const QString& sql : consultas) {
-        QSqlQuery plano = inst.conexao.executar(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
-        QStringList passos;
-        while (plano.next())
-            passos << plano.value(3).toString();
+        const QStringList passos = teste::planoConsulta(inst.conexao, sql);
         EXPECT_TRUE(passos.filter(tabelaInteira).isEmpty()) << sql.toStdString() << "\n"
                                                             << passos.join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(passos.isEmpty()) << sql.toStdString();

@@ -33,4 +33,12 @@ QStringList RastreioSql::escritas() const {
     return comandos.filter(escrita);
 }
 
+QStringList planoConsulta(Conexao& conexao, const QString& sql) {
+    QSqlQuery plano = conexao.executar(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    QStringList passos;
+    while (plano.next())
+        passos << plano.value(3).toString();
+    return passos;
+}
+
 } // namespace talvora::teste

@@ -19,4 +19,8 @@ private:
     Conexao& conexao_;
 };
 
+// The steps of SQLite's plan for a statement (EXPLAIN QUERY PLAN's detail column), e.g.
+// "SCAN QN_Principal.QN_Whatsapp_Fila" for a statement that reads the whole table.
+QStringList planoConsulta(Conexao& conexao, const QString& sql);
+
 } // namespace talvora::teste

@@ -97,6 +97,8 @@ QByteArray linhaInteira(const QVariant& valor) {
 }
 
 QString textoUtf16(const QByteArray& login, int campo, bool senha = false) {
+    if (login.size() < campo + 4) // a short login packet names no text
+        return {};
     const int inicio = qFromLittleEndian<quint16>(login.constData() + campo);
     const int caracteres = qFromLittleEndian<quint16>(login.constData() + campo + 2);
     QByteArray bytes = login.mid(inicio, caracteres * 2);
