@@ -44,10 +44,14 @@ INI
 "$DAEMON" --settings "$RAIZ/talvora.ini" parameters --gateway 2 --endpoint "http://127.0.0.1:$PORTA" \
     --token demo-key --instance loja-demo --area-code 82
 
+# The sale receipt that scheduler 1 sends as a PDF (report 1 of the repository).
+"$DAEMON" --settings "$RAIZ/talvora.ini" report import packaging/relatorios/recibo-venda.json --folder Vendas \
+    --name "Recibo de venda"
+
 echo "Fila: duas mensagens de texto, um PDF e uma venda para o agendador."
 printf '%%PDF-1.4\n%% Pedido 1042 - demonstração\n' >"$RAIZ/arquivos/pedido-1042.pdf"
 # What the ERP would write: text and file messages on three sending sessions, and one sale for the
-# sales-event scheduler (its watermark an hour before the sale).
+# sales-event scheduler 1, whose message goes out with the sale's receipt (its watermark an hour before the sale).
 sqlite3 "$RAIZ/dados/QN_Principal.db" <<SQL
 Insert Into QN_Whatsapp_Fila (ID_Sessao, Fone_Contato, Nome_Contato, Mensagem, Rotina_Origem, Data_Agendado)
 Values ('1', '5582999990001@c.us', 'Ana', 'Olá Ana, seu pedido 1042 foi separado.', 'Msg1', datetime('now','localtime','-1 minute')),
@@ -55,9 +59,9 @@ Values ('1', '5582999990001@c.us', 'Ana', 'Olá Ana, seu pedido 1042 foi separad
        ('3', '5582999990001@c.us', 'Ana', 'Segue o pedido em PDF', 'Arq1', datetime('now','localtime','-1 minute'));
 Update QN_Whatsapp_Fila Set Resposta = '$RAIZ/arquivos/pedido-1042.pdf' Where Rotina_Origem = 'Arq1';
 Insert Into QN_Whatsapp_Auto_Agendar (Rotina_Origem, Data_Hora, Prioridade, Inativo)
-Values ('M7Mov2', strftime('%Y-%m-%d %H:%M:%f','now','localtime','-1 hour'), 1, 0);
+Values ('M7Mov1', strftime('%Y-%m-%d %H:%M:%f','now','localtime','-1 hour'), 1, 0);
 Insert Into QN_Whatsapp_Auto_Agendar_M7Mov (Modo, Ordem_Filial, Ordem_Operacao, ID, Mensagem, ID_Relatorio)
-Values (0, 1, 10, 4, 'Obrigado pela compra <SEQUENCIA> na <NOME_LOJA>, <NOME_CLIENTE>: <VALOR_MOVIMENTO> em <DATA_FINANCEIRO>.', 0);
+Values (0, 1, 10, 4, 'Obrigado pela compra <SEQUENCIA> na <NOME_LOJA>, <NOME_CLIENTE>: <VALOR_MOVIMENTO> em <DATA_FINANCEIRO>.', 1);
 SQL
 sqlite3 "$RAIZ/dados/M7_Real.db" <<SQL
 Insert Into Filiais (Ordem, Nome) Values (1, 'Loja Centro');

@@ -4,6 +4,7 @@
 #include "app/TInternetCheckThread.h"
 #include "connection/UltimaConexao.h"
 #include "platform/VerificacaoInternet.h"
+#include "reports/RelatorioPdf.h"
 #include "schema/Instalacao.h"
 #include "schema/TGerenciar_Tabelas.h"
 
@@ -26,6 +27,10 @@ ServicoTalvora::ServicoTalvora(const Configuracao& config, Conexao& conexao, Reg
                     trava_, relogioLocal, TimeFila1, [this] { return imgNetOff_; }, FiltroSessao(config.filtrarId),
                     config.esperasNovaTentativaSegundos, config.sessoesIndependentes}),
       agendadores_(conexao, armazem_, gerais_, registro, avisos) {
+    despachante_.definirGeradorRelatorio(
+        [&conexao](const QString& id, const QStringList& parametros, const QString& pasta) {
+            return gerarPdfDoRepositorio(conexao, id, parametros, pasta);
+        });
     apiFonivo1_.setOpcoes(config_.http);
     apiFonivo1_.setUrlTypeBot(config_.urlTypeBot);
     apiFonivo1_.setUrlVisualizadorTypebot(config_.urlTypeBot);  // the viewer that ChamarFluxoTypebot names

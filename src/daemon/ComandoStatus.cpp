@@ -1,10 +1,8 @@
 #include "daemon/ComandoStatus.h"
 
-#include "comum/Erro.h"
-#include "connection/UltimaConexao.h"
+#include "daemon/ConexaoComando.h"
 #include "queue/EstadoFila.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -99,24 +97,8 @@ QString texto(const ResumoFila& r) {
 } // namespace
 
 int ComandoStatus::executar(bool emJson) {
-    ConfigConexao cc = config_.configConexao();
-    if (cc.backend == Backend::Embutido) {
-        // Opening would create empty data files in the folder.
-        if (!QDir(cc.pastaDados).exists(QStringLiteral("QN_Principal.db")))
-            throw Erro(
-                QStringLiteral("Instalação embutida não encontrada em %1 (crie-a com install)").arg(cc.pastaDados));
-    } else {
-        const std::optional<UltimaConexao> ultima =
-            UltimaConexao::ler(config_.arquivoUltimaConexao, ProtecaoDados(config_.arquivoChave));
-        if (!ultima)
-            throw Erro(QStringLiteral("Arquivo da última conexão não encontrado: ") + config_.arquivoUltimaConexao);
-        cc.servidor = ultima->servidor;
-        cc.usuario = ultima->usuario;
-        cc.senha = ultima->senha;
-    }
-    Conexao conexao(cc);
-    conexao.abrir();
-    const ResumoFila resumo = EstadoFila(conexao).ler();
+    const std::unique_ptr<Conexao> conexao = abrirConexaoComando(config_);
+    const ResumoFila resumo = EstadoFila(*conexao).ler();
     const QByteArray saida = emJson ? json(resumo) : texto(resumo).toUtf8();
     std::fwrite(saida.constData(), 1, size_t(saida.size()), stdout);
     return 0;

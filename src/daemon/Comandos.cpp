@@ -5,9 +5,11 @@
 #include "app/ServicoTalvora.h"
 #include "comum/AvisosRegistro.h"
 #include "comum/Erro.h"
+#include "daemon/ComandoRelatorio.h"
 #include "daemon/ComandoStatus.h"
 #include "platform/CaminhosPadrao.h"
 #include "platform/SinaisEncerramento.h"
+#include "reports/TGerenciadorTabelaRB.h"
 #include "schema/Instalacao.h"
 
 #include <QCommandLineParser>
@@ -95,6 +97,8 @@ int instalar(const Configuracao& config) {
     }
     Conexao conexao(ConfigConexao::embutida(config.pastaDados));
     instalarEmbutido(conexao);
+    conexao.usarBanco(QStringLiteral("QN_Principal"));
+    TGerenciadorTabelaRB(conexao).CriarTabelaReportBuild();
     std::printf("Instalação embutida pronta em %s\n", qPrintable(config.pastaDados));
     return Ok;
 }
@@ -145,9 +149,11 @@ int executar(const QStringList& argumentos) {
         p.addOption({QLatin1String(nome), QString::fromUtf8(descricao), QStringLiteral("VALUE")});
     p.addOption({QStringLiteral("enforce-window"), QStringLiteral("parameters: respeitar a janela de envio")});
     p.addOption({QStringLiteral("json"), QStringLiteral("status: saída em JSON")});
+    ComandoRelatorio::declararOpcoes(p);
     p.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("install | parameters | encipher TEXT | status (nenhum: executa o serviço)"));
+        QStringLiteral("install | parameters | encipher TEXT | status | report list|export|import|render "
+                       "(nenhum: executa o serviço)"));
     p.process(argumentos);
 
     QString arquivo = p.value(QStringLiteral("settings"));
@@ -171,6 +177,8 @@ int executar(const QStringList& argumentos) {
             return gravarParametros(config, p);
         if (comando == QLatin1String("status"))
             return ComandoStatus(config).executar(p.isSet(QStringLiteral("json")));
+        if (comando == QLatin1String("report"))
+            return ComandoRelatorio(config, p).executar(posicionais.mid(1));
         if (comando == QLatin1String("encipher") && posicionais.size() == 2) {
             const CifraConfiguracao cifra(config.chaveCrypt);
             std::printf("%s\n", qPrintable(cifra.Crypt(QStringLiteral("C"), posicionais[1])));

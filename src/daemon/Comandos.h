@@ -10,6 +10,7 @@ namespace talvora::Comandos {
 //   voduda_talvorad [--settings FILE] parameters OPTIONS        writes the service parameters row
 //   voduda_talvorad [--settings FILE] encipher TEXT             prints TEXT enciphered for the parameters
 //   voduda_talvorad [--settings FILE] status [--json]           prints the state of the queue
+//   voduda_talvorad [--settings FILE] report list|export|import|render ...   manages and tries the reports
 // Returns the process exit code.
 int executar(const QStringList& argumentos);
 

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMetaMethod>
+#include <QTemporaryDir>
 
 namespace talvora {
 namespace {
@@ -27,6 +28,13 @@ bool entregaTexto(const QString& rotina) {
 // A received row answered in this tick whose code has no delivery of its own goes out as a text answer.
 bool respostaSemEntregaPropria(const QString& rotina) {
     return rotina.isEmpty() || rotina == QLatin1String("base64") || rotina == QLatin1String("Scp1");
+}
+
+// Scheduler 1's rows and the interpreter's "QN_1" rows go out as their report when they name one.
+QString relatorioDaLinha(const QString& rotina, const QString& idRelatorio) {
+    const QString id = idRelatorio.trimmed();
+    const bool comRelatorio = !id.isEmpty() && id != QLatin1String("0");
+    return comRelatorio && (rotina == QLatin1String("M7Mov1") || rotina == QLatin1String("QN_1")) ? id : QString();
 }
 
 QString agoraTexto() { return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
@@ -185,7 +193,10 @@ void DespachanteFila::tratarLinha(LinhaFila linha) {
                 p_.armazem.Gravar_Retorno_Fila(Ordem_Fila, Retorno, Tipo, Rotina_Origem, Valor);
         }
 
-        if (entregaTexto(Rotina_Origem) || (!Retorno.isEmpty() && respostaSemEntregaPropria(Rotina_Origem))) {
+        if (const QString relatorio = relatorioDaLinha(Rotina_Origem, linha.ID_Relatorio);
+            !relatorio.isEmpty() && p_.gerarRelatorioPdf) {
+            entregarRelatorio(linha, relatorio, Mensagem);
+        } else if (entregaTexto(Rotina_Origem) || (!Retorno.isEmpty() && respostaSemEntregaPropria(Rotina_Origem))) {
             concluir(linha, Mensagem, entregar(linha, Mensagem, QString()));
         } else if (Rotina_Origem == QLatin1String("Arq1")) {
             if (!Valor.isEmpty())
@@ -242,6 +253,22 @@ DespachanteFila::Envio DespachanteFila::entregar(const LinhaFila& linha, const Q
         envio.idMsg = envio.codigo;
     }
     return envio;
+}
+
+void DespachanteFila::entregarRelatorio(const LinhaFila& linha, const QString& id, const QString& mensagem) {
+    QTemporaryDir pasta;
+    QString arquivo;
+    try {
+        if (!pasta.isValid())
+            throw Erro(QStringLiteral("sem pasta temporária: ") + pasta.errorString());
+        arquivo = p_.gerarRelatorioPdf(id, {linha.Ordem_Registro, linha.Filtro}, pasta.path());
+    } catch (const Erro& e) {
+        const QString erro = QStringLiteral("Erro relatório %1: %2").arg(id, e.mensagem());
+        p_.armazem.GravarLog(linha.ID_Sessao, mensagem, erro);
+        falhar(linha, erro);
+        return;
+    }
+    concluir(linha, mensagem, entregar(linha, mensagem, arquivo));
 }
 
 void DespachanteFila::concluir(const LinhaFila& linha, const QString& mensagem, const Envio& envio) {

@@ -32,6 +32,9 @@ namespace talvora {
 // passing is due again later (EsperasNovaTentativaSegundos); a send is recorded on its row before the request,
 // so one cut off by the end of the process is never repeated unseen; a delivered row whose mark cannot be
 // written holds the queue until the mark lands, so it is never sent twice.
+using GeradorRelatorioPdf =
+    std::function<QString(const QString& id, const QStringList& parametros, const QString& pasta)>;
+
 class DespachanteFila : public QObject {
     Q_OBJECT
 public:
@@ -56,6 +59,9 @@ public:
         // session does not hold back the others' rows. Off: the most urgent due row waits for its session.
         bool sessoesIndependentes = false;
         ProcessadorComandos* processador = nullptr;  // none: received commands are not interpreted
+        // Renders report `id` with the parameters into a folder and returns the PDF's path (Erro: the reason).
+        // None: rows naming a report go out by their code.
+        GeradorRelatorioPdf gerarRelatorioPdf;
     };
 
     explicit DespachanteFila(Partes partes, QObject* parent = nullptr);
@@ -69,6 +75,7 @@ public:
     void Chama_Fila();
     // The command interpreter that answers received rows; none leaves them to be delivered by their code.
     void definirProcessador(ProcessadorComandos* processador) { p_.processador = processador; }
+    void definirGeradorRelatorio(GeradorRelatorioPdf gerar) { p_.gerarRelatorioPdf = std::move(gerar); }
     // The service is stopping: a tick that has not yet sent its row leaves it for the next start.
     void interromper() { interrompido_ = true; }
     // A delivered row whose sent mark is still to be written (empty when none).
@@ -95,6 +102,8 @@ private:
     void tratarLinha(LinhaFila linha);
     // Sends a text (no file) or a file with its caption, recording the attempt on the row first.
     Envio entregar(const LinhaFila& linha, const QString& texto, const QString& arquivo);
+    // Sends the row's report as a PDF with the message as its caption; the PDF is removed afterwards.
+    void entregarRelatorio(const LinhaFila& linha, const QString& id, const QString& mensagem);
     // The outcome: sent, due again later, or failed.
     void concluir(const LinhaFila& linha, const QString& mensagem, const Envio& envio);
     void novaTentativaOuFalha(const LinhaFila& linha, const FalhaEnvio& falha);

@@ -1,0 +1,55 @@
+#include "reports/PreviaRelatorio.h"
+
+#include "reports/DestinoPaginas.h"
+#include "reports/RenderizadorRelatorio.h"
+
+#include <QPainter>
+
+namespace talvora {
+namespace {
+
+class DestinoImagens : public DestinoPaginas {
+public:
+    DestinoImagens(QList<QImage>& paginas, int dpi) : paginas_(paginas), dpi_(dpi) { abrir(); }
+    ~DestinoImagens() override { pintor_.end(); }
+    QPainter& pintor() override { return pintor_; }
+    void novaPagina() override {
+        pintor_.end();
+        abrir();
+    }
+
+private:
+    void abrir() {
+        const double pxPorMm = dpi_ / 25.4;
+        QImage pagina(qRound(ModeloRelatorio::kLarguraPaginaMm * pxPorMm),
+                      qRound(ModeloRelatorio::kAlturaPaginaMm * pxPorMm), QImage::Format_RGB32);
+        pagina.setDotsPerMeterX(qRound(pxPorMm * 1000));
+        pagina.setDotsPerMeterY(qRound(pxPorMm * 1000));
+        pagina.fill(Qt::white);
+        paginas_ << std::move(pagina);
+        pintor_.begin(&paginas_.last());
+        pintor_.setRenderHint(QPainter::Antialiasing);
+        pintor_.setRenderHint(QPainter::TextAntialiasing);
+    }
+
+    QList<QImage>& paginas_;
+    int dpi_;
+    QPainter pintor_;
+};
+
+} // namespace
+
+PreviaRelatorio PreviaRelatorio::gerar(Conexao& conexao, const ModeloRelatorio& modelo, const QStringList& parametros,
+                                       int limitePaginas, int dpi) {
+    RenderizadorRelatorio renderizador(conexao, modelo, parametros);
+    renderizador.preparar();
+    PreviaRelatorio previa;
+    {
+        DestinoImagens destino(previa.paginas, dpi);
+        renderizador.desenhar(destino, limitePaginas);
+    }
+    previa.cortada = renderizador.cortado();
+    return previa;
+}
+
+} // namespace talvora

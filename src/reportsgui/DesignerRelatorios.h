@@ -1,0 +1,61 @@
+#pragma once
+
+#include "db/Conexao.h"
+#include "reports/ModeloRelatorio.h"
+#include "reportsgui/Perguntas.h"
+
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QWidget>
+#include <array>
+
+namespace talvora {
+
+// The report designer: a form over the report's query and its three bands, one row per item (text, line or
+// image) with its position and size in millimetres. Saves into the repository item it was opened on, previews
+// on real data and exports the PDF.
+class DesignerRelatorios : public QWidget {
+    Q_OBJECT
+public:
+    enum Banda { Cabecalho, Detalhe, Rodape };
+    enum Coluna { Tipo, X, Y, Largura, Altura, Texto, Campo, Arquivo, Fonte, Negrito, Alinhamento, Espessura, Colunas };
+
+    // Throws Erro when the item is missing or not of our format (it is then left as it is).
+    DesignerRelatorios(Conexao& conexao, int item, Perguntas& perguntas, QWidget* pai = nullptr);
+
+    void carregar(const ModeloRelatorio& modelo);
+    // The report the form describes; throws Erro naming the band, row and column of a value that is wrong.
+    ModeloRelatorio modelo() const;
+    // Appends an item of that type to the current band.
+    void adicionarItem(ItemRelatorio::Tipo tipo);
+    void removerItem();
+    // Each shows its failure to the operator and returns whether it worked.
+    bool salvar();
+    bool visualizar();
+    void exportarPdf();
+
+    QTableWidget* tabela(Banda banda) const { return tabelas_[banda]; }
+    QDoubleSpinBox* altura(Banda banda) const { return alturas_[banda]; }
+    QPlainTextEdit* consulta() const { return consulta_; }
+    QLineEdit* parametro(int n) const { return parametros_[n]; }
+    void mostrarBanda(Banda banda);
+
+private:
+    static void acrescentarLinha(QTableWidget* tabela, const ItemRelatorio& item);
+    QStringList valoresParametros() const;
+
+    Conexao& conexao_;
+    int item_;
+    QString nome_;
+    Perguntas& perguntas_;
+    QPlainTextEdit* consulta_;
+    std::array<QLineEdit*, 3> parametros_;
+    std::array<QTableWidget*, 3> tabelas_;
+    std::array<QDoubleSpinBox*, 3> alturas_;
+    QTabWidget* abas_;
+};
+
+} // namespace talvora

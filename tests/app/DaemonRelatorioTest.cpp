@@ -1,0 +1,183 @@
+#include "db/Conexao.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// An embedded installation made by the real program, and its command line.
+struct Instalacao {
+    QTemporaryDir pasta;
+    QString settings = pasta.filePath(QStringLiteral("talvora.ini"));
+
+    explicit Instalacao(const QByteArray& extra = {}) {
+        QFile f(settings);
+        if (!f.open(QIODevice::WriteOnly))
+            ADD_FAILURE() << "cannot write the settings";
+        f.write("[Servico]\nChaveCrypt=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 "
+                "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTU\nVerificarInternet=0\n" +
+                extra + "[Banco]\nPastaDados=" + pasta.filePath("dados").toUtf8() +
+                "\nArquivoChave=" + pasta.filePath("chave").toUtf8() + "\n");
+    }
+    struct Saida {
+        int codigo;
+        QString saida, erro;
+    };
+    Saida comando(const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral(TALVORA_DAEMON), QStringList{QStringLiteral("--settings"), settings} + args);
+        p.waitForFinished(60000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+    void sql(const QStringList& comandos) {
+        talvora::Conexao c(talvora::ConfigConexao::embutida(pasta.filePath(QStringLiteral("dados"))));
+        c.abrir();
+        for (const QString& s : comandos)
+            c.executar(s);
+    }
+    // The demonstration's sale 501 of customer 7 (Carla Souza) at branch 1, posted `minutos` ago.
+    void venda(int minutos) {
+        const QString quando =
+            QDateTime::currentDateTime().addSecs(-60 * minutos).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        sql({QStringLiteral("Insert Into M7_Real.Filiais (Ordem, Nome) Values (1, 'Loja Centro')"),
+             QStringLiteral("Insert Into M7_Real.Cli_For (Ordem, Nome) Values (7, 'Carla Souza')"),
+             QStringLiteral("Insert Into M7_Real.Cli_For_Contatos (Ordem_Cli_For, Nome, Telefone) Values (7, "
+                            "'WhatsApp', '82999990003')"),
+             QStringLiteral("Insert Into M7_Real.Movimento (Ordem, Ordem_Filial, Sequencia, Ordem_Cli_For, "
+                            "Ordem_Operacao, Data_Efetivado_Financeiro, Data_Efetivado_Estoque, Preco_Final_Somado) "
+                            "Values (501, 1, 1042, 7, 10, '%1', '%1', 1234.5)")
+                 .arg(quando)});
+    }
+};
+
+QString textoPdf(const QString& arquivo) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(DaemonRelatorio, ReportCommandsImportListExportAndRender) {
+    Instalacao i;
+    ASSERT_EQ(i.comando({QStringLiteral("install")}).codigo, 0);
+    i.venda(5);
+    const auto importado = i.comando({QStringLiteral("report"), QStringLiteral("import"), QStringLiteral(RECIBO_DEMO),
+                                      QStringLiteral("--folder"), QStringLiteral("Vendas")});
+    ASSERT_EQ(importado.codigo, 0) << importado.erro.toStdString();
+    EXPECT_EQ(importado.saida, QStringLiteral("Relatório 1 importado\n"));
+
+    const auto lista = i.comando({QStringLiteral("report"), QStringLiteral("list")});
+    EXPECT_EQ(lista.codigo, 0);
+    EXPECT_TRUE(lista.saida.contains(QStringLiteral("     1  Vendas/recibo-venda  (modelo, ")))
+        << lista.saida.toStdString();
+
+    const QString exportado = i.pasta.filePath(QStringLiteral("exportado.json"));
+    ASSERT_EQ(i.comando({QStringLiteral("report"), QStringLiteral("export"), QStringLiteral("1"), exportado}).codigo,
+              0);
+    QFile original(QStringLiteral(RECIBO_DEMO)), copia(exportado);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copia.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copia.readAll().contains("\"consulta\": \"Select f.Nome As Loja"));
+
+    const QString pdf = i.pasta.filePath(QStringLiteral("recibo.pdf"));
+    const auto render = i.comando({QStringLiteral("report"), QStringLiteral("render"), QStringLiteral("1"),
+                                   QStringLiteral("--param1"), QStringLiteral("501"), QStringLiteral("--out"), pdf});
+    ASSERT_EQ(render.codigo, 0) << render.erro.toStdString();
+    EXPECT_EQ(render.saida, QStringLiteral("1 página(s) em %1\n").arg(pdf));
+    const QString texto = textoPdf(pdf);
+    for (const char* esperado : {"Loja Centro", "Recibo de venda", "1042", "Carla Souza", "R$ 1234,50",
+                                 "Obrigado pela preferência - página 1"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+
+    const struct {
+        QStringList args;
+        int codigo;
+        const char* erro;
+    } falhas[] = {
+        {{"render", "9", "--out", pdf + ".2"}, 1, "Erro: o relatório 9 não existe no repositório"},
+        {{"import", i.settings, "--folder", "Vendas"}, 1, "Erro: formato não suportado: "},
+        {{"import", RECIBO_DEMO, "--folder", "Vendas"}, 1, "Erro: Já existe um relatório \"recibo-venda\" nesta pasta"},
+        {{"render", "1"}, 2, "Uso: report list"},
+        {{"export"}, 2, "Uso: report list"},
+    };
+    for (const auto& f : falhas) {
+        const auto r = i.comando(QStringList{QStringLiteral("report")} + f.args);
+        EXPECT_EQ(r.codigo, f.codigo) << f.args.join(' ').toStdString();
+        // Contains: a platform warning of Qt may come first.
+        EXPECT_TRUE(r.erro.contains(QString::fromUtf8(f.erro))) << r.erro.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(pdf + ".2"));
+    EXPECT_TRUE(i.comando({QStringLiteral("report"), QStringLiteral("list")}).saida.count(QLatin1Char('\n')) == 1);
+}
+
+// The real service process: scheduler 1 queues the sale with its report, and the dispatcher delivers the
+// rendered PDF to the real sandbox gateway process.
+TEST(DaemonRelatorio, SchedulerOneDeliversTheRenderedReceiptToTheSandbox) {
+    QProcess sandbox;
+    sandbox.start(QStringLiteral(SANDBOX_GATEWAY_EXE),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--apikey"), QStringLiteral("k-123"),
+                   QStringLiteral("--ticket-token"), QStringLiteral("t")});
+    QByteArray saidaSandbox;
+    QRegularExpressionMatch porta;
+    for (int n = 0; n < 50 && !porta.hasMatch(); ++n) {
+        sandbox.waitForReadyRead(100);
+        saidaSandbox += sandbox.readAllStandardOutput();
+        porta = QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:(\\d+)")).match(QString::fromUtf8(saidaSandbox));
+    }
+    ASSERT_TRUE(porta.hasMatch()) << saidaSandbox.toStdString();
+
+    // Short scheduler and queue intervals: the test waits for one pass of each, not for the defaults.
+    Instalacao i("IntervaloFilaMs=1000\nIntervaloAgendadoresMs=500\nIntervaloInternetMs=500\n");
+    ASSERT_EQ(i.comando({QStringLiteral("install")}).codigo, 0);
+    ASSERT_EQ(i.comando({QStringLiteral("parameters"), QStringLiteral("--gateway"), QStringLiteral("2"),
+                         QStringLiteral("--endpoint"), QStringLiteral("http://127.0.0.1:") + porta.captured(1),
+                         QStringLiteral("--token"), QStringLiteral("k-123"), QStringLiteral("--instance"),
+                         QStringLiteral("loja"), QStringLiteral("--area-code"), QStringLiteral("82")})
+                  .codigo,
+              0);
+    ASSERT_EQ(i.comando({QStringLiteral("report"), QStringLiteral("import"), QStringLiteral(RECIBO_DEMO),
+                         QStringLiteral("--folder"), QStringLiteral("Vendas"), QStringLiteral("--name"),
+                         QStringLiteral("Recibo de venda")})
+                  .codigo,
+              0);
+    i.venda(5);
+    i.sql({QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Auto_Agendar (Rotina_Origem, Data_Hora, Prioridade, "
+                          "Inativo) Values ('M7Mov1', '%1', 1, 0)")
+               .arg(QDateTime::currentDateTime().addSecs(-3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))),
+           QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Auto_Agendar_M7Mov (Modo, Ordem_Filial, "
+                          "Ordem_Operacao, ID, Mensagem, ID_Relatorio) Values (1, 1, 10, 4, 'Recibo da compra "
+                          "<SEQUENCIA>, <NOME_CLIENTE>', 1)")});
+
+    QProcess servico;
+    servico.start(QStringLiteral(TALVORA_DAEMON), {QStringLiteral("--settings"), i.settings});
+    const QByteArray esperado = "evolution 5582999990003 \"Recibo da compra 1042, Carla Souza\" Recibo de venda.pdf (";
+    for (int n = 0; n < 300 && !saidaSandbox.contains(esperado); ++n) {
+        sandbox.waitForReadyRead(100);
+        saidaSandbox += sandbox.readAllStandardOutput();
+    }
+    servico.terminate();
+    ASSERT_TRUE(servico.waitForFinished(10000));
+    sandbox.terminate();
+    sandbox.waitForFinished(5000);
+    EXPECT_TRUE(saidaSandbox.contains(esperado))
+        << saidaSandbox.toStdString() << servico.readAllStandardError().toStdString();
+    const QRegularExpressionMatch bytes = QRegularExpression(QStringLiteral("Recibo de venda\\.pdf \\((\\d+) bytes\\)"))
+                                              .match(QString::fromUtf8(saidaSandbox));
+    ASSERT_TRUE(bytes.hasMatch());
+    EXPECT_GT(bytes.captured(1).toInt(), 1000);
+
+    talvora::Conexao c(talvora::ConfigConexao::embutida(i.pasta.filePath(QStringLiteral("dados"))));
+    c.abrir();
+    QSqlQuery q = c.executar(QStringLiteral("Select Rotina_Origem, ID_Relatorio, Data_Enviado, Erro From "
+                                            "QN_Principal.QN_Whatsapp_Fila"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("M7Mov1"));
+    EXPECT_EQ(q.value(1).toInt(), 1);
+    EXPECT_FALSE(q.value(2).isNull());
+    EXPECT_TRUE(q.value(3).isNull()) << q.value(3).toString().toStdString();
+}
+
+} // namespace
