@@ -7,6 +7,7 @@
 #include "console/TfrmPrincipalTL.h"
 #include "http/ClienteHttp.h"
 #include "platform/CaminhosPadrao.h"
+#include "reportsgui/AberturaRepositorio.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -44,8 +45,16 @@ int main(int argc, char** argv) {
     ServicoTalvora servico(config, conexao, registro, avisos, relogio);
     OperacoesConsole operacoes(servico, conexao, registro, avisos, relogio);
     TfrmPrincipalTL janela(servico, operacoes, conexao, registro, avisos, config);
-    QObject::connect(&janela, &TfrmPrincipalTL::encerrarPrograma, &app, &QCoreApplication::exit,
-                     Qt::QueuedConnection);
+    // Ctrl+R: the report repository's sequence opens the explorer, which logs its own failures.
+    PerguntasDialogos perguntas;
+    servico.definirRepositorioRelatorios([&] {
+        abrirRepositorioRelatorios(
+            &janela, conexao, perguntas, registro,
+            [&](const QString& erro) { servico.armazem().GravarLog(QString(), QString(), erro); },
+            [&] { janela.show(); });
+        return QString();
+    });
+    QObject::connect(&janela, &TfrmPrincipalTL::encerrarPrograma, &app, &QCoreApplication::exit, Qt::QueuedConnection);
     janela.show();
     QTimer::singleShot(0, &janela, [&] { janela.iniciar(argc > 1); });
     const int r = QApplication::exec();
