@@ -13,14 +13,15 @@ namespace talvora {
 //
 //   [Servico]  ChaveCrypt, EnderecoTesteInternet, VerificarInternet (0: a network without internet access,
 //              where the gateway is local; sending never waits for the internet checks), FiltrarID, UrlTypeBot,
-//              IntervaloFilaMs, IntervaloInternetMs, IntervaloAgendadoresMs, EsperasNovaTentativaSegundos
+//              IntervaloFilaMs, IntervaloInternetMs, IntervaloAgendadoresMs, IntervaloInterpretarMs,
+//              EsperasNovaTentativaSegundos
 //   [Banco]    Backend (embutido | sqlserver), PastaDados, DriverOdbc, ServidorPadrao, UsuarioPadrao,
 //              TimeoutLoginSegundos, ArquivoUltimaConexao, ArquivoChave
 //   [Http]     TimeoutConexaoMs, SemProgressoSegundos (a request ends when nothing moves for that long; no limit
 //              bounds a whole request, so a large file on a slow line is never cut while it keeps moving), ArquivoCA,
 //              LimiteRespostaBytes
 struct Configuracao {
-    QString arquivo;  // where it was read from
+    QString arquivo; // where it was read from
 
     QString chaveCrypt;
     QString enderecoTesteInternet = QStringLiteral("www.google.com");
@@ -30,6 +31,7 @@ struct Configuracao {
     int intervaloFilaMs = 10000;
     int intervaloInternetMs = 5000;
     int intervaloAgendadoresMs = 5000;
+    int intervaloInterpretarMs = 10000; // command matching: one received row per tick
     // A row the gateway could not take in passing is due again after each wait in turn; after the last
     // attempt it fails with the last reason.
     QList<int> esperasNovaTentativaSegundos{60, 300, 900};
@@ -41,7 +43,7 @@ struct Configuracao {
     QString usuarioPadrao;
     int timeoutLoginSegundos = 15;
     QString arquivoUltimaConexao;
-    QString arquivoChave;  // per-user protection key (empty: the default path)
+    QString arquivoChave; // per-user protection key (empty: the default path)
 
     OpcoesHttp http;
 

@@ -1,19 +1,25 @@
 #pragma once
 
 #include "app/Configuracao.h"
-#include "queue/EstadoServico.h"
 #include "comum/Avisos.h"
 #include "comum/RegistroAtividade.h"
 #include "comum/Relogio.h"
 #include "db/Conexao.h"
 #include "db/TravaServico.h"
-#include "gateways/evolution/TApiFonivo.h"
+#include "erp/BuscasErp.h"
 #include "erp/TGerais.h"
+#include "gateways/evolution/TApiFonivo.h"
+#include "interpreter/OperacoesArquivoTelaIndisponiveis.h"
+#include "interpreter/ProcessadorInterpretador.h"
+#include "interpreter/ScriptsAcao.h"
+#include "interpreter/ValidaInterpretar.h"
 #include "queue/AdaptadoresEnvio.h"
 #include "queue/AgendadoresM7Mov.h"
 #include "queue/ArmazemFila.h"
 #include "queue/CifraConfiguracao.h"
 #include "queue/DespachanteFila.h"
+#include "queue/EntregaPorCodigo.h"
+#include "queue/EstadoServico.h"
 #include "queue/JanelaEnvio.h"
 #include "queue/RitmoEnvio.h"
 #include "queue/TentativasEnvio.h"
@@ -72,6 +78,7 @@ public:
     TravaServico& trava() { return trava_; }
     DespachanteFila& despachante() { return despachante_; }
     AgendadoresM7Mov& agendadores() { return agendadores_; }
+    ValidaInterpretar& validaInterpretar() { return validaInterpretar_; }
     TApiFonivo& ApiFonivo1() { return apiFonivo1_; }
 
     QTimer TimeInternet;
@@ -79,6 +86,7 @@ public:
     QTimer TimerConfiguracao;
     QTimer M7Mov1;
     QTimer M7Mov2;
+    QTimer TimeValidaInterpretar;
 
 Q_SIGNALS:
     void faseAlterada(talvora::ServicoTalvora::Fase fase);
@@ -116,8 +124,15 @@ private:
     AdaptadoresEnvio adaptadores_;
     TentativasEnvio tentativas_;
     VerificacaoFila verificacao_;
+    BuscasErp buscas_;
+    EntregaPorCodigo porCodigo_;
     DespachanteFila despachante_;
     AgendadoresM7Mov agendadores_;
+    ScriptsAcao scripts_;
+    // Received-file storage and the screen actions the action processor reaches.
+    OperacoesArquivoTelaIndisponiveis arquivosTelas_;
+    ProcessadorInterpretador processador_;
+    ValidaInterpretar validaInterpretar_;
     std::unique_ptr<TInternetCheckThread> FInternetCheckThread;
     std::function<bool()> sonda_;
     QTimer reconexao_;

@@ -7,6 +7,7 @@
 #include "erp/TGerais.h"
 #include "queue/AdaptadoresEnvio.h"
 #include "queue/ArmazemFila.h"
+#include "queue/EntregaPorCodigo.h"
 #include "queue/EstadoServico.h"
 #include "queue/FiltroSessao.h"
 #include "queue/JanelaEnvio.h"
@@ -43,6 +44,7 @@ public:
         RitmoEnvio& ritmo;
         ArmazemFila& armazem;
         AdaptadoresEnvio& adaptadores;
+        EntregaPorCodigo& porCodigo;
         TentativasEnvio& tentativas;
         VerificacaoFila& verificacao;
         TravaServico& trava;
@@ -52,7 +54,7 @@ public:
         FiltroSessao filtro;
         // Waits before the 2nd, 3rd, ... attempt of a row that failed in passing; after the last, it fails.
         QList<int> esperasNovaTentativaSegundos;
-        ProcessadorComandos* processador = nullptr;  // none: received commands are not interpreted
+        ProcessadorComandos* processador = nullptr; // none: received commands are not interpreted
     };
 
     explicit DespachanteFila(Partes partes, QObject* parent = nullptr);
@@ -77,20 +79,14 @@ Q_SIGNALS:
     void errosCarregados(const QList<talvora::ErroFila>& erros);
 
 private:
-    struct Envio {
-        QString codigo;  // Codigo_Envio: not empty when delivered
-        QString idMsg;   // the Evolution API's message id
-        FalhaEnvio falha;  // why it was not delivered
-    };
-
     void carregarFilaGeral();
     std::optional<LinhaFila> lerProximo();
     // Pacing, interpretation, delivery and marking of one row, under the row's error handler.
     void tratarLinha(LinhaFila linha);
-    // Sends a text (no file) or a file with its caption, recording the attempt on the row first.
-    Envio entregar(const LinhaFila& linha, const QString& texto, const QString& arquivo);
+    // Sends through the configured gateway, recording the attempt on the row first.
+    ResultadoEntrega entregar(const LinhaFila& linha, const PlanoEntrega& plano);
     // The outcome: sent, due again later, or failed.
-    void concluir(const LinhaFila& linha, const QString& mensagem, const Envio& envio);
+    void concluir(const LinhaFila& linha, const QString& mensagem, const ResultadoEntrega& envio);
     void novaTentativaOuFalha(const LinhaFila& linha, const FalhaEnvio& falha);
     void falhar(const LinhaFila& linha, const QString& erroMsg);
     void contarFalha(const LinhaFila& linha, const QString& mensagem);
