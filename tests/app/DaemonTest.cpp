@@ -85,7 +85,7 @@ TEST_F(DaemonTest, BadInputGetsAClearAnswer) {
 
 TEST_F(DaemonTest, TextTheCipherCannotRestoreIsRefusedAndNothingIsWritten) {
     escreverConfiguracao("ChaveCrypt=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 "
-                         "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVW\n");
+                         "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTU\n");
     QByteArray saida;
     ASSERT_EQ(rodar({QStringLiteral("install")}, &saida), 0) << saida.toStdString();
 
