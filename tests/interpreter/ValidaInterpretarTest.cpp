@@ -22,7 +22,7 @@ struct ValidaInterpretarTest : ::testing::Test, teste::MundoInterpretador {
 TEST_F(ValidaInterpretarTest, CommandWordsMatchLikeSqlServerComparesThem) {
     acao(QStringLiteral("T"), QStringLiteral("FOTO"));
     acao(QStringLiteral("T"), QStringLiteral("Oi"));
-    acao(QStringLiteral("T"), QString());
+    acao(QStringLiteral("T"), QStringLiteral(""));
     acao(QStringLiteral("T"), QString::fromUtf8("PREÇO"));
     acao(QStringLiteral("T"), QStringLiteral("OUTRA"), 2);
     struct Caso {
