@@ -100,6 +100,9 @@ Configuracao Configuracao::ler(const QString& arquivo) {
     l.inteiro("Servico", "IntervaloAgendadoresMs", c.intervaloAgendadoresMs, 100);
     l.inteiro("Servico", "IntervaloInterpretarMs", c.intervaloInterpretarMs, 100);
     l.listaInteiros("Servico", "EsperasNovaTentativaSegundos", c.esperasNovaTentativaSegundos, 1);
+    int independentes = 0;
+    l.inteiro("Servico", "SessoesIndependentes", independentes, 0);
+    c.sessoesIndependentes = independentes != 0;
 
     QString backend;
     l.texto("Banco", "Backend", backend);

@@ -14,7 +14,8 @@ namespace talvora {
 //   [Servico]  ChaveCrypt, EnderecoTesteInternet, VerificarInternet (0: a network without internet access,
 //              where the gateway is local; sending never waits for the internet checks), FiltrarID, UrlTypeBot,
 //              IntervaloFilaMs, IntervaloInternetMs, IntervaloAgendadoresMs, IntervaloInterpretarMs,
-//              EsperasNovaTentativaSegundos
+//              EsperasNovaTentativaSegundos, SessoesIndependentes (1: a paced session does not hold back the rows of
+//              the others)
 //   [Banco]    Backend (embutido | sqlserver), PastaDados, DriverOdbc, ServidorPadrao, UsuarioPadrao,
 //              TimeoutLoginSegundos, ArquivoUltimaConexao, ArquivoChave
 //   [Http]     TimeoutConexaoMs, SemProgressoSegundos (a request ends when nothing moves for that long; no limit
@@ -35,6 +36,9 @@ struct Configuracao {
     // A row the gateway could not take in passing is due again after each wait in turn; after the last
     // attempt it fails with the last reason.
     QList<int> esperasNovaTentativaSegundos{60, 300, 900};
+    // The dispatcher takes the most urgent due row among the sessions that may send now, instead of waiting
+    // for the session of the most urgent row.
+    bool sessoesIndependentes = false;
 
     Backend backend = Backend::Embutido;
     QString pastaDados;

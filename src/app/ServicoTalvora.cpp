@@ -18,12 +18,14 @@ ServicoTalvora::ServicoTalvora(const Configuracao& config, Conexao& conexao, Reg
     : QObject(parent), config_(config), conexao_(conexao), registro_(registro), avisos_(avisos),
       relogioLocal_(relogioLocal), gerais_(conexao, avisos),
       armazem_(conexao, registro, gerais_, FiltroSessao(config.filtrarId)), janela_(conexao, relogioLocal),
-      ritmo_(conexao, armazem_), cifra_(config.chaveCrypt), trava_(conexao),
+      ritmo_(conexao, armazem_), cifra_(config.chaveCrypt), trava_(conexao, FiltroSessao(config.filtrarId).sessao()),
+      travaAgendadores_(conexao, TravaServico::Agendadores{}),
       adaptadores_(estado_.Endpoint, estado_.Token, apiFonivo1_, avisos, config.http), tentativas_(conexao),
       verificacao_(conexao, armazem_, registro), buscas_(conexao, registro), porCodigo_(buscas_, gerais_),
       despachante_({conexao, registro, estado_, janela_, ritmo_, armazem_, adaptadores_, porCodigo_, tentativas_,
                     verificacao_, trava_, relogioLocal, TimeFila1, [this] { return imgNetOff_; },
-                    FiltroSessao(config.filtrarId), config.esperasNovaTentativaSegundos}),
+                    FiltroSessao(config.filtrarId), config.esperasNovaTentativaSegundos,
+                    config.sessoesIndependentes}),
       agendadores_(conexao, armazem_, gerais_, registro, avisos), scripts_(conexao, armazem_, registro),
       processador_(conexao, armazem_, registro, buscas_, scripts_, arquivosTelas_, estado_.DDDPadrao),
       validaInterpretar_(conexao, armazem_, registro, TimeValidaInterpretar, FiltroSessao(config.filtrarId)) {
@@ -67,9 +69,25 @@ ServicoTalvora::~ServicoTalvora() {
 void ServicoTalvora::ligarAgendador(QTimer& timer, bool (AgendadoresM7Mov::*passar)()) {
     connect(&timer, &QTimer::timeout, this, [this, &timer, passar] {
         timer.stop();
+        // After a reconnection another service may have taken the schedulers over.
+        if (!travaAgendadores_.manter()) {
+            registro_.adicionar(QStringLiteral("Agendadores de vendas: outro serviço assumiu; nenhuma venda será "
+                                               "agendada daqui."));
+            return;
+        }
         if ((agendadores_.*passar)() && fase_ == Fase::EmExecucao)
             timer.start();
     });
+}
+
+bool ServicoTalvora::agendadoresAqui() {
+    try {
+        travaAgendadores_.adquirir();
+        return true;
+    } catch (const Erro& e) {
+        registro_.adicionar(QStringLiteral("Agendadores de vendas não iniciados: ") + e.mensagem());
+        return false;
+    }
 }
 
 void ServicoTalvora::mudarFase(Fase f) {
@@ -158,10 +176,14 @@ void ServicoTalvora::Abertura() {
         apiFonivo1_.setVersionAPI(TVersionOption::V2);
         apiFonivo1_.setCodigoPais(QStringLiteral("55"));
         janela_.AutoConfiguracao();
-        if (AgendadoresM7Mov::m7Mov1Configurado(conexao_))
-            M7Mov1.start();
-        if (AgendadoresM7Mov::m7Mov2Configurado(conexao_))
-            M7Mov2.start();
+        const bool m7Mov1 = AgendadoresM7Mov::m7Mov1Configurado(conexao_);
+        const bool m7Mov2 = AgendadoresM7Mov::m7Mov2Configurado(conexao_);
+        if ((m7Mov1 || m7Mov2) && agendadoresAqui()) {
+            if (m7Mov1)
+                M7Mov1.start();
+            if (m7Mov2)
+                M7Mov2.start();
+        }
     } catch (const Erro& e) {
         erroDeInicio(e.mensagem());
         return;

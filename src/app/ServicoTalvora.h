@@ -107,6 +107,8 @@ private:
     // Rows a crash or a stop left in the middle of a send, and rows that can never be due, told at start.
     void conferirFilaNoInicio();
     void ligarAgendador(QTimer& timer, bool (AgendadoresM7Mov::*passar)());
+    // The schedulers run in one of the services that share a queue; false (with a line) in the others.
+    bool agendadoresAqui();
 
     Configuracao config_;
     Conexao& conexao_;
@@ -121,6 +123,7 @@ private:
     CifraConfiguracao cifra_;
     TApiFonivo apiFonivo1_;
     TravaServico trava_;
+    TravaServico travaAgendadores_;
     AdaptadoresEnvio adaptadores_;
     TentativasEnvio tentativas_;
     VerificacaoFila verificacao_;

@@ -65,6 +65,11 @@ void DespachanteFila::carregarFilaGeral() {
     Q_EMIT filaGeralCarregada(linhas);
 }
 
+QString DespachanteFila::condicaoProximo() const {
+    return condicaoDevidas(p_.conexao) + p_.filtro.condicao() +
+           (p_.sessoesIndependentes ? p_.ritmo.condicaoSessaoLivre() : QString());
+}
+
 std::optional<LinhaFila> DespachanteFila::lerProximo() {
     Parametros parametros;
     p_.filtro.vincular(parametros);
@@ -76,14 +81,14 @@ std::optional<LinhaFila> DespachanteFila::lerProximo() {
                            "Filtro,  Prioridade, Interpretar, Ordem_Filial_Logado, Erro, Lida,  "
                            "Ordem_Cli_For_Autenticar, Obrigar_Comando_Resposta,  Ordem_Comando, Rodape  From "
                            "QN_Principal..QN_Whatsapp_Fila ") +
-                condicaoDevidas(p_.conexao) + p_.filtro.condicao() + kOrdem,
+                condicaoProximo() + kOrdem,
             QStringLiteral(" Select Ordem, ID_Sessao, ID_Msg, Data_Solicitacao, Ordem_Usuario, Data_Agendado, "
                            "Cast((julianday(GetDate()) - julianday(Data_Agendado)) * 86400 As Integer) Segundos, "
                            "Data_Enviado, Fone_Contato, Nome_Contato, Fone_Loja, Mensagem, Resposta, ID_Relatorio, "
                            "Rotina_Origem, Ordem_Registro, Filtro, Prioridade, Interpretar, Ordem_Filial_Logado, Erro, "
                            "Lida, Ordem_Cli_For_Autenticar, Obrigar_Comando_Resposta, Ordem_Comando, Rodape From "
                            "QN_Principal.QN_Whatsapp_Fila ") +
-                condicaoDevidas(p_.conexao) + p_.filtro.condicao() + kOrdem + QStringLiteral(" Limit 1")),
+                condicaoProximo() + kOrdem + QStringLiteral(" Limit 1")),
         parametros);
     std::optional<LinhaFila> linha;
     if (q.next())

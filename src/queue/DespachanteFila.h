@@ -54,7 +54,10 @@ public:
         FiltroSessao filtro;
         // Waits before the 2nd, 3rd, ... attempt of a row that failed in passing; after the last, it fails.
         QList<int> esperasNovaTentativaSegundos;
-        ProcessadorComandos* processador = nullptr; // none: received commands are not interpreted
+        // SessoesIndependentes: take the most urgent due row among the sessions that may send now, so a paced
+        // session does not hold back the others' rows. Off: the most urgent due row waits for its session.
+        bool sessoesIndependentes = false;
+        ProcessadorComandos* processador = nullptr;  // none: received commands are not interpreted
     };
 
     explicit DespachanteFila(Partes partes, QObject* parent = nullptr);
@@ -80,6 +83,9 @@ Q_SIGNALS:
 
 private:
     void carregarFilaGeral();
+    // The selection of the next row: the due rows of the filtered session, of a free session when the
+    // sessions are independent.
+    QString condicaoProximo() const;
     std::optional<LinhaFila> lerProximo();
     // Pacing, interpretation, delivery and marking of one row, under the row's error handler.
     void tratarLinha(LinhaFila linha);

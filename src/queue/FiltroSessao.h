@@ -14,6 +14,8 @@ public:
 
     const QString& Filtrar_ID() const { return Filtrar_ID_; }
     bool ativo() const { return !Filtrar_ID_.isEmpty() && Filtrar_ID_ != QLatin1String("0"); }
+    // The one session the service sends; empty when it sends them all.
+    QString sessao() const { return ativo() ? Filtrar_ID_ : QString(); }
     // The condition to append to a query's Where clause (empty when inactive) and its bound value.
     QString condicao() const { return ativo() ? QStringLiteral(" and ID_Sessao = :Filtrar_ID ") : QString(); }
     void vincular(Parametros& parametros) const {

@@ -49,6 +49,18 @@ void RitmoEnvio::Calcular_Proxima(const QString& pID, int pTamMsg) {
     }
 }
 
+QString RitmoEnvio::condicaoSessaoLivre() const {
+    // Compared as text: where the installation made QN_Whatsapp_IDS.ID_Sessao a number, one queue row with
+    // letters in its session would otherwise fail the whole selection, not just its own row.
+    return conexao_.sql(
+        QStringLiteral(" and Not Exists (Select 1 From QN_Principal..QN_Whatsapp_IDS S "
+                       " Where Cast(S.ID_Sessao As Varchar(100)) = IsNull(QN_Whatsapp_Fila.ID_Sessao, '') "
+                       " and S.Proximo_Envio >= GetDate()) "),
+        QStringLiteral(" and Not Exists (Select 1 From QN_Principal.QN_Whatsapp_IDS S "
+                       " Where S.ID_Sessao = IfNull(QN_Whatsapp_Fila.ID_Sessao, '') "
+                       " and S.Proximo_Envio >= GetDate()) "));
+}
+
 void RitmoEnvio::GarantirSessao(const QString& ID) {
     conexao_.executar(
         conexao_.sql(QStringLiteral(" if not exists(select Top 1 Ordem From QN_Principal..QN_Whatsapp_IDS "

@@ -20,6 +20,10 @@ public:
     // 15 when NULL and 1 when zero or negative. pTamMsg does not change the pause. A database error leaves
     // the time as it was and is logged.
     void Calcular_Proxima(const QString& pID, int pTamMsg);
+    // The rows of QN_Whatsapp_Fila whose session may send now, as a condition to append to the queue's Where
+    // clause: Aprovar_Hora_Envio for each row's session. A session without a row counts as free, because the
+    // dispatcher gives it one (GarantirSessao) before it asks; a NULL session is the session "".
+    QString condicaoSessaoLivre() const;
     // Gives a session that has no row one, so its queue rows are paced like any other instead of waiting
     // for ever in front of the rows behind them. Errors reach the caller.
     void GarantirSessao(const QString& ID);

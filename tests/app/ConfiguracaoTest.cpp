@@ -98,10 +98,13 @@ TEST(ConfiguracaoTest, KnownValuesAreReadWhateverTheCaseOfTheirNames) {
     const QString caminho = pasta.filePath(QStringLiteral("talvora.ini"));
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[servico]\nintervalofilams=500\nUrlTypeBot=\"http://typebot \"\n[BANCO]\npastadados=/dados/ção\n");
+    f.write("[servico]\nintervalofilams=500\nUrlTypeBot=\"http://typebot \"\nsessoesindependentes=1\n"
+            "[BANCO]\npastadados=/dados/ção\n");
     f.close();
     const Configuracao config = Configuracao::ler(caminho);
+    EXPECT_TRUE(config.avisos.isEmpty()) << config.avisos.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(config.intervaloFilaMs, 500);
+    EXPECT_TRUE(config.sessoesIndependentes);
     EXPECT_EQ(config.pastaDados, QStringLiteral("/dados/ção"));
     EXPECT_EQ(config.urlTypeBot, QStringLiteral("http://typebot "));
 }

@@ -57,9 +57,22 @@ struct DaemonEntregaTest : ::testing::Test {
         QSqlQuery q = executar(QStringLiteral("Select %1 From QN_Principal.QN_Whatsapp_Fila").arg(nome));
         return q.next() ? q.value(0) : QVariant();
     }
-    void iniciar(QProcess& p) {
+    // A copy of the settings, named `nome`, with `linhas` added to [Servico].
+    QString settingsCom(const QString& nome, const QByteArray& linhas) {
+        QFile f(settings);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray texto = f.readAll();
+        texto.replace("[Banco]", linhas + "[Banco]");
+        const QString copia = pasta.filePath(nome);
+        QFile c(copia);
+        if (!c.open(QIODevice::WriteOnly) || c.write(texto) != texto.size())
+            return {};
+        return copia;
+    }
+    void iniciar(QProcess& p, const QString& arquivo = {}) {
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(TALVORA_DAEMON), {QStringLiteral("--settings"), settings});
+        p.start(QStringLiteral(TALVORA_DAEMON), {QStringLiteral("--settings"), arquivo.isEmpty() ? settings : arquivo});
         ASSERT_TRUE(p.waitForStarted(10000));
     }
     static bool esperarLinha(QProcess& p, const QByteArray& linha, QByteArray& lido, int ms = 10000) {
@@ -135,6 +148,53 @@ TEST_F(DaemonEntregaTest, ASignalDuringASendLetsItFinishAndBeMarked) {
         QFile::remove(settings);
         QDir(pasta.filePath("dados")).removeRecursively();
     }
+}
+
+// Services restricted to different sessions (FiltrarID) share one queue, each sending its own session's rows;
+// a service of a session already served, or of the whole queue, is refused at start and sends nothing.
+TEST_F(DaemonEntregaTest, ServicesOfDifferentSessionsShareOneQueueAndEachSessionHasOneSender) {
+    configurar("IntervaloFilaMs=200\nIntervaloInternetMs=200\n");
+    executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Fila (ID_Sessao, Fone_Contato, Mensagem, "
+                            "Rotina_Origem, Data_Agendado) Values ('2', '5582999990002@c.us', 'Pedido da loja 2', "
+                            "'Msg1', '2000-01-01 00:00:00.000')"));
+    const QString sessao1 = settingsCom(QStringLiteral("sessao1.ini"), "FiltrarID=1\n");
+    const QString sessao2 = settingsCom(QStringLiteral("sessao2.ini"), "FiltrarID=2\n");
+    ASSERT_FALSE(sessao1.isEmpty() || sessao2.isEmpty());
+    QProcess primeiro, segundo;
+    iniciar(primeiro, sessao1);
+    iniciar(segundo, sessao2);
+    ASSERT_TRUE(gateway.aguardar(2, 20000)) << "both sessions were not sent within 20 s";
+    QByteArray lido1, lido2;
+    EXPECT_TRUE(esperarLinha(primeiro, "Enviado: registro 1, sess\xC3\xA3o 1,", lido1)) << lido1.toStdString();
+    EXPECT_TRUE(esperarLinha(segundo, "Enviado: registro 2, sess\xC3\xA3o 2,", lido2)) << lido2.toStdString();
+
+    const struct Caso {
+        QString arquivo;
+        QByteArray recusa;
+    } recusados[] = {
+        {settingsCom(QStringLiteral("outro2.ini"), "FiltrarID=2\n"),
+         "Outro servi\xC3\xA7o j\xC3\xA1 envia a sess\xC3\xA3o 2 da fila de"},
+        {settings, "Outro servi\xC3\xA7o j\xC3\xA1 envia a sess\xC3\xA3o "},
+    };
+    for (const Caso& c : recusados) {
+        QProcess outro;
+        iniciar(outro, c.arquivo);
+        ASSERT_TRUE(outro.waitForFinished(15000));
+        const QByteArray saida = outro.readAll();
+        EXPECT_NE(outro.exitCode(), 0) << saida.toStdString();
+        EXPECT_TRUE(saida.contains(c.recusa)) << saida.toStdString();
+        EXPECT_FALSE(saida.contains(kEmExecucao)) << saida.toStdString();
+    }
+    for (QProcess* p : {&primeiro, &segundo}) {
+        p->terminate();
+        ASSERT_TRUE(p->waitForFinished(10000));
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    EXPECT_EQ(gateway.recebidas().size(), 2);
+    QSqlQuery q = executar(QStringLiteral("Select Count(*) From QN_Principal.QN_Whatsapp_Fila Where Data_Enviado "
+                                          "Is Not Null And ID_Msg = '3EB0'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
 }
 
 } // namespace

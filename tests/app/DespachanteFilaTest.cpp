@@ -1,8 +1,10 @@
 #include "app/ServicoTeste.h"
 
 #include "db/DataHora.h"
+#include "support/RastreioSql.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -96,6 +98,81 @@ TEST(DespachanteFila, APacedSessionHoldsBackTheRowsBehindIt) {
     t.tick();
     ASSERT_EQ(t.gateway.recebidas().size(), 2);
     EXPECT_EQ(corpo(t.gateway.recebidas()[0])["text"], "sessao 2");
+}
+
+// SessoesIndependentes: off, the most urgent due row waits for its session and holds back every other row;
+// on, the most urgent row of a session that may send goes out, and each session keeps its own pace.
+// Session 2 may send 10 s from now; its row is the most urgent. Session 1 has none yet (no row: free).
+TEST(DespachanteFila, IndependentSessionsDoNotWaitForAPacedOneAndKeepTheirOwnPace) {
+    struct Passo {
+        qint64 avancoMs;
+        QStringList enviados; // the texts this tick sent
+    };
+    const struct Caso {
+        bool independentes;
+        QList<Passo> passos;
+    } casos[] = {
+        {false, {{0, {}}, {0, {}}, {11000, {"s2 a"}}, {0, {"s1 a"}}, {0, {}}, {30000, {"s1 b"}}, {30000, {"s2 b"}}}},
+        {true,
+         {{0, {"s1 a"}}, {0, {"nula"}}, {0, {}}, {11000, {"s2 a"}}, {0, {}}, {20000, {"s1 b"}}, {10000, {"s2 b"}}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.independentes ? "independent sessions" : "the described order");
+        ServicoTeste t(QStringLiteral("2"),
+                       [&](Configuracao& config) { config.sessoesIndependentes = c.independentes; });
+        t.gateway.responder([](const auto&) { return evolucaoAceita("X"); });
+        t.inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_IDS (ID_Sessao, Proximo_Envio) "
+                                               "Values ('2', '2026-12-14 12:00:10.000')"));
+        t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990001"), QStringLiteral("s2 a"),
+                     QStringLiteral("2"), 0);
+        t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990002"), QStringLiteral("s1 a"),
+                     QStringLiteral("1"));
+        t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990003"), QStringLiteral("s1 b"),
+                     QStringLiteral("1"));
+        t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990004"), QStringLiteral("s2 b"),
+                     QStringLiteral("2"));
+        // A row of no session is paced as the session "", which has no row yet; sent at once when independent.
+        const QString nula = t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990005"),
+                                          QStringLiteral("nula"), QStringLiteral("1"), 2);
+        t.inst.conexao.executar(
+            QStringLiteral("Update QN_Principal.QN_Whatsapp_Fila Set ID_Sessao = NULL Where Ordem = ") + nula);
+        int vistos = 0;
+        for (const Passo& p : c.passos) {
+            t.inst.relogio.avancar(p.avancoMs);
+            t.tick();
+            QStringList enviados;
+            for (; vistos < t.gateway.recebidas().size(); ++vistos)
+                enviados << QString::fromStdString(corpo(t.gateway.recebidas()[vistos])["text"].get<std::string>());
+            EXPECT_EQ(enviados, p.enviados) << "at " << t.inst.relogio.agora().toString().toStdString();
+        }
+    }
+}
+
+// The selection of independent sessions runs on every tick over the whole backlog: on the embedded database it
+// reads the queue through its index of open rows in the order it wants, never the whole table.
+TEST(DespachanteFila, TheSelectionOfIndependentSessionsReadsTheQueueThroughItsIndex) {
+    ServicoTeste t(QStringLiteral("2"), [](Configuracao& config) { config.sessoesIndependentes = true; });
+    t.gateway.responder([](const auto&) { return evolucaoAceita("X"); });
+    t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990001"), QStringLiteral("a"));
+    QStringList selecoes;
+    {
+        teste::RastreioSql rastreio(t.inst.conexao);
+        t.tick();
+        selecoes = rastreio.comandos.filter(QStringLiteral("IfNull(QN_Whatsapp_Fila.ID_Sessao"));
+    }
+    ASSERT_FALSE(selecoes.isEmpty());
+    QSqlQuery plano = t.inst.conexao.executar(QStringLiteral("Explain Query Plan ") + selecoes.first());
+    QStringList passos;
+    while (plano.next())
+        passos << plano.value(3).toString();
+    const QString texto = passos.join(QLatin1Char('\n'));
+    const QRegularExpression peloIndice(
+        QStringLiteral("^(SCAN|SEARCH) (TABLE )?(QN_Principal\\.)?QN_Whatsapp_Fila USING INDEX IX_QN_Whatsapp_Fila_"));
+    const QRegularExpression tabelaInteira(QStringLiteral("^SCAN (TABLE )?(QN_Principal\\.)?QN_Whatsapp_Fila$"));
+    EXPECT_FALSE(passos.filter(peloIndice).isEmpty()) << texto.toStdString();
+    EXPECT_TRUE(passos.filter(tabelaInteira).isEmpty()) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QLatin1String("TEMP B-TREE"))) << "sorted apart: " << texto.toStdString();
+    EXPECT_EQ(t.gateway.recebidas().size(), 1);
 }
 
 TEST(DespachanteFila, RowsEndSentOrFailedByCodeAndGateway) {

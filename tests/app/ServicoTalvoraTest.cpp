@@ -170,4 +170,30 @@ TEST_F(ServicoTalvoraTest, ASecondServiceOnTheSameQueueRefusesToStart) {
     ASSERT_EQ(avisos.textos.size(), 1);
 }
 
+// Services of different sessions share one queue; the sales-event schedulers run in the first of them only, so a
+// sale is queued once, and the other says why its schedulers stay off.
+TEST_F(ServicoTalvoraTest, ServicesOfDifferentSessionsShareTheQueueAndOneRunsTheSchedulers) {
+    inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Auto_Agendar_M7Mov (Modo, ID) "
+                                         "Values (1, 1)"));
+    config.filtrarId = QStringLiteral("1");
+    criar();
+    servico->Abertura();
+    ASSERT_EQ(servico->fase(), ServicoTalvora::Fase::EmExecucao) << avisos.textos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(servico->M7Mov1.isActive());
+
+    Conexao outra(ConfigConexao::embutida(inst.pasta()), &inst.relogio);
+    outra.abrir();
+    Configuracao sessao2 = config;
+    sessao2.filtrarId = QStringLiteral("2");
+    ServicoTalvora segundo(sessao2, outra, registro, avisos, inst.relogio);
+    segundo.Abertura();
+    ASSERT_EQ(segundo.fase(), ServicoTalvora::Fase::EmExecucao) << avisos.textos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(segundo.M7Mov1.isActive());
+    EXPECT_EQ(atividade.linhas.filter(QStringLiteral("Agendadores de vendas não iniciados: Outro serviço já agenda "
+                                                     "as mensagens de vendas da fila de"))
+                  .size(),
+              1)
+        << atividade.linhas.join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace
