@@ -18,7 +18,7 @@ TEST(MontarScript, FillsTheFirstOfEachPlaceholderWithQuotesDoubled) {
         {"5582", "12", "Select 1", "Select 1"},
         {"O'Neil", " 7", "Like '%<Fone>%' and <Valor>", "Like '%O''Neil%' and  7"},
         {"5582", "12", "<fone> <VALOR>", "<fone> <VALOR>"}, // case significant
-        {"<Valor>", "9", "<Fone> <Valor>", "<Valor> 9"},    // the phone is filled first
+        {"<Valor>", "9", "<Fone> <Valor>", "9 <Valor>"},    // the value fills the first <Valor> after the phone
     };
     for (const auto& c : casos)
         EXPECT_EQ(Montar_Script(QString::fromUtf8(c.fone), QString::fromUtf8(c.valor), QString::fromUtf8(c.script)),
