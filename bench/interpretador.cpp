@@ -56,11 +56,11 @@ double ms(const QElapsedTimer& t) {
 void preencherRecebidas(Conexao& conexao, qint64 linhas, const QDateTime& agora) {
     conexao.executar(
         QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Fila (ID_Sessao, Data_Solicitacao, Fone_Contato, "
-                       "Mensagem, Prioridade, Interpretar) "
+                       "Mensagem, Prioridade, Interpretar, Data_Agendado) "
                        "With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < :linhas) "
                        "Select i % 20 + 1, strftime('%Y-%m-%d %H:%M:%f', :agora, '-' || i || ' seconds'), "
                        "'5582' || (980000000 + i) || '@c.us', Case When i % 2 = 0 Then 'foto#' || i Else 'oi' End, "
-                       "1, 1 From n"),
+                       "1, 1, NULL From n"),
         {{QStringLiteral("linhas"), linhas}, {QStringLiteral("agora"), textoDataHora(agora)}});
     conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Acao (Ordem, Tipo) Values (1, 'S')"));
     conexao.executar(QStringLiteral(
