@@ -72,6 +72,36 @@ Values (501, 1, 1042, 7, 10, strftime('%Y-%m-%d %H:%M:%f','now','localtime','-5 
 SQL
 sqlite3 "$RAIZ/dados/QN_Principal.db" "Update QN_Whatsapp_Auto_Agendar_M7Mov Set Modo = 1"
 
+# A short conversation: the shop's commands, then messages a customer sent, written the way the receiving
+# gateway writes them (Interpretar 1, no due time). Each command is configured for its own session, so the
+# answers are not held back by one session's pace.
+sqlite3 "$RAIZ/dados/M7_Real.db" <<SQL
+Insert Into Prod_Serv (Ordem, Codigo, Nome) Values (30, 1001, 'Caneta azul');
+Insert Into Prod_Serv_Precos (Ordem_Prod_Serv, Ordem_Tabela_Preco, Preco) Values (30, 1, 4.5);
+SQL
+sqlite3 "$RAIZ/dados/QN_Principal.db" <<SQL
+Insert Into QN_Filial_Geolocalizacao (Ordem_Filial, Latitude, Longitude) Values (1, '-9.6658', '-35.7353');
+Insert Into QN_Whatsapp_Acao (Ordem, Tipo, Autenticar_Fone_Cliente) Values (1, 'T', 0), (2, 'S', 0), (3, 'R', 1), (4, 'L', 0), (5, 'R_B', 0);
+Insert Into QN_Whatsapp_Acao_Comando (ID, Comando, Ordem_Whatsapp_Acao)
+Values (5, 'HORARIO', 1), (6, 'PRECO', 2), (7, 'SOU', 3), (8, 'ONDE', 4), (9, 'FOTO', 5);
+Insert Into QN_Whatsapp_Acao_Texto (Ordem_Whatsapp_Acao, Texto) Values (1, 'Atendemos de segunda a sábado, das 8h às 18h.');
+Insert Into QN_Whatsapp_Acao_SQL (Ordem_Whatsapp_Acao, Comando_Select, Script, Script_Resposta)
+Values (2, 1, 'Select P.Nome || '': R\$ '' || replace(printf(''%.2f'', PR.Preco), ''.'', '','') Registro
+From M7_Real.Prod_Serv P Join M7_Real.Prod_Serv_Precos PR On PR.Ordem_Prod_Serv = P.Ordem
+Where P.Codigo = <Valor> And PR.Ordem_Tabela_Preco = 1', '');
+Insert Into QN_Whatsapp_Acao_Base64_Receber (Ordem_Whatsapp_Acao, Ordem_Filial, Indice_Destino, Mensagem, Campo_Busca)
+Values (5, 1, 0, 'Foto do produto gravada, obrigado!', '');
+Insert Into QN_Whatsapp_Fila (ID_Sessao, Fone_Contato, Nome_Contato, Mensagem, Rotina_Origem, Prioridade, Interpretar, Data_Agendado)
+Values ('5', '5582999990003@c.us', 'Carla', 'horario', NULL, 1, 1, NULL),
+       ('6', '5582999990003@c.us', 'Carla', 'preco#1001', NULL, 1, 1, NULL),
+       ('7', '5582999990003@c.us', 'Carla', 'SOU', NULL, 1, 1, NULL),
+       ('8', '5582999990003@c.us', 'Carla', 'onde#centro', NULL, 1, 1, NULL),
+       ('9', '5582999990003@c.us', 'Carla', 'FOTO#1001', 'base64', 1, 1, NULL);
+Insert Into QN_Whatsapp_Fila_Base64 (Ordem_Whatsapp_Fila, Tipo, Nome, Arquivo)
+Values (last_insert_rowid(), 'image/png', 'caneta.png',
+        'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==');
+SQL
+
 etapa "Serviço em execução (Ctrl+C encerra a demonstração)"
 "$SANDBOX" --port "$PORTA" --apikey demo-key --ticket-token demo-token &
 SANDBOX_PID=$!
@@ -81,18 +111,22 @@ parar() { kill $DAEMON_PID $SANDBOX_PID 2>/dev/null || true; wait 2>/dev/null ||
 trap parar EXIT
 trap 'exit 130' INT TERM
 
-echo "Serviço iniciado (registro em $RAIZ/servico.log). Aguardando as mensagens (uma a cada 10 s)..."
-for i in $(seq 1 90); do
+echo "Serviço iniciado (registro em $RAIZ/servico.log). Aguardando as mensagens e as respostas (uma a cada 10 s, o intervalo padrão)..."
+for i in $(seq 1 150); do
     sleep 2
     PENDENTES=$(sqlite3 "$RAIZ/dados/QN_Principal.db" \
         "Select Count(*) From QN_Whatsapp_Fila Where (Data_Enviado Is Null Or Data_Enviado = '') And (Erro Is Null Or Erro = '')")
     TOTAL=$(sqlite3 "$RAIZ/dados/QN_Principal.db" "Select Count(*) From QN_Whatsapp_Fila")
-    [ "$PENDENTES" = 0 ] && [ "$TOTAL" -ge 4 ] && break
+    [ "$PENDENTES" = 0 ] && [ "$TOTAL" -ge 9 ] && break
 done
 echo
 echo "Fila ao final:"
 sqlite3 -header -column "$RAIZ/dados/QN_Principal.db" \
     "Select Ordem, ID_Sessao, Rotina_Origem, Fone_Contato, Data_Enviado, ID_Msg, Erro From QN_Whatsapp_Fila"
+echo
+echo "Comandos recebidos e respostas:"
+sqlite3 -header -column "$RAIZ/dados/QN_Principal.db" \
+    "Select Ordem, Mensagem, Coalesce(Rotina_Origem, '') Rotina, Resposta, Ordem_Cli_For_Autenticar Cliente, Erro From QN_Whatsapp_Fila Where Interpretar = 1"
 ENVIADAS=$(sqlite3 "$RAIZ/dados/QN_Principal.db" "Select Count(*) From QN_Whatsapp_Fila Where Data_Enviado <> ''")
 FALHAS=$(sqlite3 "$RAIZ/dados/QN_Principal.db" "Select Count(*) From QN_Whatsapp_Fila Where Erro <> ''")
 parar

@@ -99,6 +99,7 @@ Configuracao Configuracao::ler(const QString& arquivo) {
     l.inteiro("Servico", "IntervaloFilaMs", c.intervaloFilaMs, 100);
     l.inteiro("Servico", "IntervaloInternetMs", c.intervaloInternetMs, 100);
     l.inteiro("Servico", "IntervaloAgendadoresMs", c.intervaloAgendadoresMs, 100);
+    l.inteiro("Servico", "IntervaloInterpretarMs", c.intervaloInterpretarMs, 100);
     l.listaInteiros("Servico", "EsperasNovaTentativaSegundos", c.esperasNovaTentativaSegundos, 1);
     int independentes = 0;
     l.inteiro("Servico", "SessoesIndependentes", independentes, 0);
@@ -109,7 +110,8 @@ Configuracao Configuracao::ler(const QString& arquivo) {
     if (backend.compare(QLatin1String("sqlserver"), Qt::CaseInsensitive) == 0)
         c.backend = Backend::SqlServer;
     else if (!backend.isEmpty() && backend.compare(QLatin1String("embutido"), Qt::CaseInsensitive) != 0)
-        throw Erro(QStringLiteral("Configuração inválida: [Banco] Backend=%1 (use embutido ou sqlserver)").arg(backend));
+        throw Erro(
+            QStringLiteral("Configuração inválida: [Banco] Backend=%1 (use embutido ou sqlserver)").arg(backend));
     l.texto("Banco", "PastaDados", c.pastaDados);
     l.texto("Banco", "DriverOdbc", c.driverOdbc);
     l.texto("Banco", "ServidorPadrao", c.servidorPadrao);

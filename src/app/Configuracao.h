@@ -15,8 +15,9 @@ namespace talvora {
 //
 //   [Servico]  ChaveCrypt, EnderecoTesteInternet, VerificarInternet (0: a network without internet access,
 //              where the gateway is local; sending never waits for the internet checks), FiltrarID, UrlTypeBot,
-//              IntervaloFilaMs, IntervaloInternetMs, IntervaloAgendadoresMs, EsperasNovaTentativaSegundos,
-//              SessoesIndependentes (1: a paced session does not hold back the rows of the others)
+//              IntervaloFilaMs, IntervaloInternetMs, IntervaloAgendadoresMs, IntervaloInterpretarMs,
+//              EsperasNovaTentativaSegundos, SessoesIndependentes (1: a paced session does not hold back the rows of
+//              the others)
 //   [Banco]    Backend (embutido | sqlserver), PastaDados, DriverOdbc, ServidorPadrao, UsuarioPadrao,
 //              TimeoutLoginSegundos, ArquivoUltimaConexao, ArquivoChave, ArquivoRedes (the network list),
 //              DeslocamentoSenha (the shift of the list's scrambled passwords)
@@ -26,7 +27,7 @@ namespace talvora {
 //              bounds a whole request, so a large file on a slow line is never cut while it keeps moving), ArquivoCA,
 //              LimiteRespostaBytes
 struct Configuracao {
-    QString arquivo;  // where it was read from
+    QString arquivo; // where it was read from
 
     QString chaveCrypt;
     QString enderecoTesteInternet = QStringLiteral("www.google.com");
@@ -36,6 +37,7 @@ struct Configuracao {
     int intervaloFilaMs = 10000;
     int intervaloInternetMs = 5000;
     int intervaloAgendadoresMs = 5000;
+    int intervaloInterpretarMs = 10000; // command matching: one received row per tick
     // A row the gateway could not take in passing is due again after each wait in turn; after the last
     // attempt it fails with the last reason.
     QList<int> esperasNovaTentativaSegundos{60, 300, 900};

@@ -17,23 +17,27 @@ namespace talvora {
 ServicoTalvora::ServicoTalvora(const Configuracao& config, Conexao& conexao, RegistroAtividade& registro,
                                Avisos& avisos, const Relogio& relogioLocal, QObject* parent)
     : QObject(parent), config_(config), conexao_(conexao), registro_(registro), avisos_(avisos),
-      relogioLocal_(relogioLocal), gerais_(conexao, avisos), armazem_(conexao, registro, gerais_, FiltroSessao(config.filtrarId)),
-      janela_(conexao, relogioLocal), ritmo_(conexao, armazem_), cifra_(config.chaveCrypt),
-      trava_(conexao, FiltroSessao(config.filtrarId).sessao()),
+      relogioLocal_(relogioLocal), gerais_(conexao, avisos),
+      armazem_(conexao, registro, gerais_, FiltroSessao(config.filtrarId)), janela_(conexao, relogioLocal),
+      ritmo_(conexao, armazem_), cifra_(config.chaveCrypt), trava_(conexao, FiltroSessao(config.filtrarId).sessao()),
       travaAgendadores_(conexao, TravaServico::Agendadores{}),
       adaptadores_(estado_.Endpoint, estado_.Token, apiFonivo1_, avisos, config.http), tentativas_(conexao),
-      verificacao_(conexao, armazem_, registro),
-      despachante_({conexao, registro, estado_, janela_, ritmo_, armazem_, adaptadores_, tentativas_, verificacao_,
-                    trava_, relogioLocal, TimeFila1, [this] { return imgNetOff_; }, FiltroSessao(config.filtrarId),
-                    config.esperasNovaTentativaSegundos, config.sessoesIndependentes}),
-      agendadores_(conexao, armazem_, gerais_, registro, avisos) {
+      verificacao_(conexao, armazem_, registro), buscas_(conexao, registro), porCodigo_(buscas_, gerais_),
+      despachante_({conexao, registro, estado_, janela_, ritmo_, armazem_, adaptadores_, porCodigo_, tentativas_,
+                    verificacao_, trava_, relogioLocal, TimeFila1, [this] { return imgNetOff_; },
+                    FiltroSessao(config.filtrarId), config.esperasNovaTentativaSegundos, config.sessoesIndependentes}),
+      agendadores_(conexao, armazem_, gerais_, registro, avisos), scripts_(conexao, armazem_, registro),
+      arquivosTelas_(conexao, avisos),
+      processador_(conexao, armazem_, registro, buscas_, scripts_, arquivosTelas_, estado_.DDDPadrao),
+      validaInterpretar_(conexao, armazem_, registro, TimeValidaInterpretar, FiltroSessao(config.filtrarId)) {
+    despachante_.definirProcessador(&processador_);
     despachante_.definirGeradorRelatorio(
         [&conexao](const QString& id, const QStringList& parametros, const QString& pasta) {
             return gerarPdfDoRepositorio(conexao, id, parametros, pasta);
         });
     apiFonivo1_.setOpcoes(config_.http);
     apiFonivo1_.setUrlTypeBot(config_.urlTypeBot);
-    apiFonivo1_.setUrlVisualizadorTypebot(config_.urlTypeBot);  // the viewer that ChamarFluxoTypebot names
+    apiFonivo1_.setUrlVisualizadorTypebot(config_.urlTypeBot); // the viewer that ChamarFluxoTypebot names
     const int timeoutSonda = std::min(config_.http.timeoutConexaoMs, 5000);
     sonda_ = [endereco = config_.enderecoTesteInternet, timeoutSonda, verificar = config_.verificarInternet] {
         return !verificar || internetAcessivel(endereco, timeoutSonda);
@@ -43,6 +47,9 @@ ServicoTalvora::ServicoTalvora(const Configuracao& config, Conexao& conexao, Reg
     TimerConfiguracao.setInterval(config_.intervaloFilaMs);
     M7Mov1.setInterval(config_.intervaloAgendadoresMs);
     M7Mov2.setInterval(config_.intervaloAgendadoresMs);
+    TimeValidaInterpretar.setInterval(config_.intervaloInterpretarMs);
+    connect(&TimeValidaInterpretar, &QTimer::timeout, this,
+            [this] { validaInterpretar_.TimeValidaInterpretarTimer(); });
     connect(&TimeInternet, &QTimer::timeout, this, &ServicoTalvora::TimeInternetTimer);
     connect(&TimeFila1, &QTimer::timeout, &despachante_, &DespachanteFila::TimeFila1Timer);
     connect(&despachante_, &DespachanteFila::errosCarregados, this, &ServicoTalvora::errosCarregados);
@@ -60,7 +67,9 @@ ServicoTalvora::ServicoTalvora(const Configuracao& config, Conexao& conexao, Reg
     connect(&reconexao_, &QTimer::timeout, this, &ServicoTalvora::tentarConectar);
 }
 
-ServicoTalvora::~ServicoTalvora() { parar(); }
+ServicoTalvora::~ServicoTalvora() {
+    parar();
+}
 
 void ServicoTalvora::ligarAgendador(QTimer& timer, bool (AgendadoresM7Mov::*passar)()) {
     connect(&timer, &QTimer::timeout, this, [this, &timer, passar] {
@@ -97,7 +106,7 @@ void ServicoTalvora::FormCreate(bool reinicio) {
     if (config_.verificarInternet)
         iniciarVerificacaoInternet();
     if (!reinicio)
-        return;  // the network chooser opens the connection and then calls Abertura
+        return; // the network chooser opens the connection and then calls Abertura
     registro_.adicionar(QStringLiteral("Reiniciada em: ") +
                         relogioLocal_.agora().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     conectar();
@@ -199,6 +208,7 @@ void ServicoTalvora::Abertura() {
     }
     mudarFase(Fase::EmExecucao);
     registro_.adicionar(QStringLiteral("Serviço em execução"));
+    TimeValidaInterpretar.start();
 }
 
 void ServicoTalvora::conferirInstalacaoEmbutida() {
@@ -251,7 +261,8 @@ void ServicoTalvora::definirInternet(bool online) {
 
 void ServicoTalvora::parar() {
     despachante_.interromper();
-    for (QTimer* t : {&TimeInternet, &TimeFila1, &TimerConfiguracao, &M7Mov1, &M7Mov2, &reconexao_})
+    for (QTimer* t :
+         {&TimeInternet, &TimeFila1, &TimerConfiguracao, &M7Mov1, &M7Mov2, &TimeValidaInterpretar, &reconexao_})
         t->stop();
     if (FInternetCheckThread) {
         FInternetCheckThread->parar();

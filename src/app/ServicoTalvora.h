@@ -1,23 +1,29 @@
 #pragma once
 
 #include "app/Configuracao.h"
-#include "queue/EstadoServico.h"
 #include "comum/Avisos.h"
 #include "comum/RegistroAtividade.h"
 #include "comum/Relogio.h"
 #include "db/Conexao.h"
 #include "db/TravaServico.h"
-#include "gateways/evolution/TApiFonivo.h"
+#include "erp/BuscasErp.h"
 #include "erp/TGerais.h"
+#include "gateways/evolution/TApiFonivo.h"
+#include "interpreter/ProcessadorInterpretador.h"
+#include "interpreter/ScriptsAcao.h"
+#include "interpreter/ValidaInterpretar.h"
 #include "queue/AdaptadoresEnvio.h"
 #include "queue/AgendadoresM7Mov.h"
 #include "queue/ArmazemFila.h"
 #include "queue/CifraConfiguracao.h"
 #include "queue/DespachanteFila.h"
+#include "queue/EntregaPorCodigo.h"
+#include "queue/EstadoServico.h"
 #include "queue/JanelaEnvio.h"
 #include "queue/RitmoEnvio.h"
 #include "queue/TentativasEnvio.h"
 #include "queue/VerificacaoFila.h"
+#include "recebimento/RecebimentoArquivos.h"
 
 #include <QObject>
 #include <QTimer>
@@ -75,6 +81,7 @@ public:
     TravaServico& trava() { return trava_; }
     DespachanteFila& despachante() { return despachante_; }
     AgendadoresM7Mov& agendadores() { return agendadores_; }
+    ValidaInterpretar& validaInterpretar() { return validaInterpretar_; }
     TApiFonivo& ApiFonivo1() { return apiFonivo1_; }
     const AdaptadoresEnvio& adaptadores() const { return adaptadores_; }
 
@@ -90,6 +97,7 @@ public:
     QTimer TimerConfiguracao;
     QTimer M7Mov1;
     QTimer M7Mov2;
+    QTimer TimeValidaInterpretar;
 
 Q_SIGNALS:
     void faseAlterada(talvora::ServicoTalvora::Fase fase);
@@ -132,8 +140,15 @@ private:
     AdaptadoresEnvio adaptadores_;
     TentativasEnvio tentativas_;
     VerificacaoFila verificacao_;
+    BuscasErp buscas_;
+    EntregaPorCodigo porCodigo_;
     DespachanteFila despachante_;
     AgendadoresM7Mov agendadores_;
+    ScriptsAcao scripts_;
+    // Received-file storage and the screen actions the action processor reaches.
+    RecebimentoArquivos arquivosTelas_;
+    ProcessadorInterpretador processador_;
+    ValidaInterpretar validaInterpretar_;
     std::unique_ptr<TInternetCheckThread> FInternetCheckThread;
     std::function<bool()> sonda_;
     RepositorioRelatorios repositorioRelatorios_;

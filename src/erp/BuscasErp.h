@@ -14,17 +14,25 @@ class BuscasErp {
 public:
     BuscasErp(Conexao& conexao, RegistroAtividade& registro);
 
-    // The Ordem of a client whose "whatsapp" contact's Telefone contains pFone; "0" when none, when pFone is
-    // empty, and on a database error (which becomes an activity line, since "0" alone would hide it).
-    QString Buscar_Ordem_Cli_For(const QString& pFone);
+    // The Ordem of the first client whose "whatsapp" contact's Telefone is the same WhatsApp number as pFone
+    // however either was typed (mesmoNumeroWhatsapp with the default area code); "0" when none, when pFone has
+    // too few digits, and on a database error (which becomes an activity line, since "0" alone would hide it).
+    QString Buscar_Ordem_Cli_For(const QString& pFone, const QString& dddPadrao);
     // "Latitude, Longitude" of a branch whose Nome contains Valor; empty when none. Errors reach the caller.
     QString Buscar_Localizacao_Filial(const QString& Valor);
     // Latitude_Longitude of a client whose Nome contains Valor; empty when none. Errors reach the caller.
     QString Buscar_Localizacao_Cliente(const QString& Valor);
     // Telefone of the "whatsapp" contact of a client whose Nome contains Valor; empty when none.
-    QString Buscar_Contato_Cliente(const QString& Valor);
+    QString Buscar_Contato_Cliente(const QString& Valor) { return contatoCliente(Valor).Telefone; }
+    // The same client's Nome with that Telefone (both empty when none), for a contact card.
+    struct ContatoCliente {
+        QString Nome;
+        QString Telefone;
+    };
+    ContatoCliente contatoCliente(const QString& Valor);
 
 private:
+    QSqlQuery consultar(const QString& tsql, const QString& sqlite, const QString& contido);
     QString primeiro(const QString& tsql, const QString& sqlite, const QString& contido);
 
     Conexao& conexao_;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "comum/Avisos.h"
-#include "comum/Erro.h"
 #include "http/OpcoesHttp.h"
-#include "queue/MotivoFalhaEnvio.h"
+#include "queue/EntregaEvolution.h"
+#include "queue/EntregaTicket.h"
 
 #include <QString>
 
@@ -11,18 +11,7 @@ namespace talvora {
 
 class TApiFonivo;
 
-// A ticket-system delivery that failed, with the reason and whether it may be tried again.
-class ErroEnvio : public Erro {
-public:
-    explicit ErroEnvio(FalhaEnvio falha) : Erro(falha.motivo), falha_(std::move(falha)) {}
-    const FalhaEnvio& falha() const { return falha_; }
-
-private:
-    FalhaEnvio falha_;
-};
-
-// Hand one text or file message to the configured gateway and bring back what the dispatcher tests: a code
-// that is not empty when the message went out, and otherwise the reason, for the failed row.
+// The two gateways the queue delivers through, chosen by the service parameter Indice_API_Destino.
 class AdaptadoresEnvio {
 public:
     // `Endpoint` and `Token` are the service's loaded parameters, read at every send (they stay owned by the
@@ -30,24 +19,24 @@ public:
     AdaptadoresEnvio(const QString& Endpoint, const QString& Token, const TApiFonivo& ApiFonivo1, Avisos& avisos,
                      OpcoesHttp opcoesHttp = {});
 
-    // Ticket system. Returns the 2xx status of the answer. Any other outcome throws ErroEnvio: the status with
-    // the server's message, the failed request (a text message has then shown its box) or the file that could
-    // not be opened.
-    int Enviar_MensagemSaw(const QString& pIDUsuario, const QString& pIDFila, const QString& pFone, const QString& pMsg,
-                           const QString& Arquivo) const;
+    // "1" the ticket system, "2" the Evolution API; none for any other value.
+    EntregaMensagens* entregaPara(const QString& Indice_API_Destino);
 
-    // Evolution API. Returns the id of the sent message, or empty with `falha` saying why; raises nothing.
-    // The number of a file goes out in the form the client gives text messages. The user and queue ids only
-    // keep the call alike to the ticket system's.
-    QString Enviar_MensagemEvoApi(const QString& pIDUsuario, const QString& pIDFila, const QString& pFone,
-                                  const QString& pMsg, const QString& Arquivo, FalhaEnvio& falha) const;
+    // Ticket system (EntregaTicket::Enviar_MensagemSaw).
+    int Enviar_MensagemSaw(const QString& pIDUsuario, const QString& pIDFila, const QString& pFone, const QString& pMsg,
+                           const QString& Arquivo) const {
+        return ticket_.Enviar_MensagemSaw(pIDUsuario, pIDFila, pFone, pMsg, Arquivo);
+    }
+    // Evolution API (EntregaEvolution::Enviar_MensagemEvoApi). The user and queue ids only keep the call alike
+    // to the ticket system's.
+    QString Enviar_MensagemEvoApi(const QString&, const QString&, const QString& pFone, const QString& pMsg,
+                                  const QString& Arquivo, FalhaEnvio& falha) const {
+        return evolution_.Enviar_MensagemEvoApi(pFone, pMsg, Arquivo, falha);
+    }
 
 private:
-    const QString& Endpoint_;
-    const QString& Token_;
-    const TApiFonivo& ApiFonivo1_;
-    Avisos& avisos_;
-    OpcoesHttp opcoesHttp_;
+    EntregaTicket ticket_;
+    EntregaEvolution evolution_;
 };
 
 } // namespace talvora

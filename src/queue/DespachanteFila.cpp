@@ -20,14 +20,8 @@ QString condicaoDevidas(const Conexao& conexao) {
 }
 const QString kOrdem = QStringLiteral(" Order by Prioridade Asc, Data_Agendado Asc ");
 
-// Codes the dispatcher delivers as text. The schedulers' rows are messages like any text row.
-bool entregaTexto(const QString& rotina) {
-    return rotina == QLatin1String("Msg1") || rotina == QLatin1String("M7Mov1") || rotina == QLatin1String("M7Mov2");
-}
-
-// A received row answered in this tick whose code has no delivery of its own goes out as a text answer.
-bool respostaSemEntregaPropria(const QString& rotina) {
-    return rotina.isEmpty() || rotina == QLatin1String("base64") || rotina == QLatin1String("Scp1");
+QString agoraTexto() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
 // Scheduler 1's rows and the interpreter's "QN_1" rows go out as their report when they name one.
@@ -36,8 +30,6 @@ QString relatorioDaLinha(const QString& rotina, const QString& idRelatorio) {
     const bool comRelatorio = !id.isEmpty() && id != QLatin1String("0");
     return comRelatorio && (rotina == QLatin1String("M7Mov1") || rotina == QLatin1String("QN_1")) ? id : QString();
 }
-
-QString agoraTexto() { return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
 
 // The interpreter identifies the sender by the number as the ERP stores phones.
 QString foneRemetente(const QString& fone) {
@@ -162,7 +154,6 @@ void DespachanteFila::tratarLinha(LinhaFila linha) {
     const QString& Ordem_Fila = linha.Ordem;
     const QString& ID = linha.ID_Sessao;
     QString Mensagem = linha.Mensagem;
-    const QString Mensagem_Original = linha.Mensagem;
     QString Rotina_Origem = linha.Rotina_Origem;
     // A row nobody can receive, or whose number would be guessed, must not hold back the rows behind it.
     if (linha.Fone_Contato.trimmed().isEmpty() || !numeroValido(linha.Fone_Contato)) {
@@ -196,26 +187,13 @@ void DespachanteFila::tratarLinha(LinhaFila linha) {
         if (const QString relatorio = relatorioDaLinha(Rotina_Origem, linha.ID_Relatorio);
             !relatorio.isEmpty() && p_.gerarRelatorioPdf) {
             entregarRelatorio(linha, relatorio, Mensagem);
-        } else if (entregaTexto(Rotina_Origem) || (!Retorno.isEmpty() && respostaSemEntregaPropria(Rotina_Origem))) {
-            concluir(linha, Mensagem, entregar(linha, Mensagem, QString()));
-        } else if (Rotina_Origem == QLatin1String("Arq1")) {
-            if (!Valor.isEmpty())
-                Mensagem = QStringLiteral("Resp. a solicitação \"") + Mensagem_Original + QLatin1Char('"');
-            else {
-                Mensagem = Mensagem_Original;
-                Valor = linha.Resposta;
-            }
-            // A missing, unreadable or empty file is not sent at all: it would arrive as an empty document.
-            if (const QString problema = problemaArquivo(Valor); !problema.isEmpty()) {
-                p_.armazem.GravarLog(ID, Mensagem, QStringLiteral("Falha no envio: ") + problema);
-                falhar(linha, QStringLiteral("Erro ") + problema);
-            } else {
-                concluir(linha, Mensagem, entregar(linha, Mensagem, Valor));
-            }
+        } else if (const PlanoEntrega plano =
+                       p_.porCodigo.planejar(linha, Rotina_Origem, Mensagem, Valor, !Retorno.isEmpty());
+                   !plano.motivo.isEmpty()) {
+            p_.armazem.GravarLog(ID, Mensagem, QStringLiteral("Falha no envio: ") + plano.motivo);
+            falhar(linha, QStringLiteral("Erro ") + plano.motivo);
         } else {
-            const QString motivo = QStringLiteral("sem entrega para o código \"%1\"").arg(Rotina_Origem);
-            p_.armazem.GravarLog(ID, Mensagem, QStringLiteral("Falha no envio: ") + motivo);
-            falhar(linha, QStringLiteral("Erro ") + motivo);
+            concluir(linha, plano.mensagem, entregar(linha, plano));
         }
         falhasSeguidas_ = 0;
     } catch (const std::exception& e) {
@@ -227,32 +205,17 @@ void DespachanteFila::tratarLinha(LinhaFila linha) {
     ligar(p_.TimeFila1);
 }
 
-DespachanteFila::Envio DespachanteFila::entregar(const LinhaFila& linha, const QString& texto,
-                                                 const QString& arquivo) {
-    Envio envio;
-    const QString& gateway = p_.estado.Indice_API_Destino;
-    if (gateway != QLatin1String("1") && gateway != QLatin1String("2")) {
-        envio.falha.motivo = QStringLiteral("nenhum gateway configurado (Indice_API_Destino \"%1\")").arg(gateway);
+ResultadoEntrega DespachanteFila::entregar(const LinhaFila& linha, const PlanoEntrega& plano) {
+    EntregaMensagens* gateway = p_.adaptadores.entregaPara(p_.estado.Indice_API_Destino);
+    if (!gateway) {
+        ResultadoEntrega envio;
+        envio.falha.motivo =
+            QStringLiteral("nenhum gateway configurado (Indice_API_Destino \"%1\")").arg(p_.estado.Indice_API_Destino);
         return envio;
     }
     // Committed before the request: a process that ends during the send leaves the row marked uncertain.
     p_.tentativas.marcarInicio(linha.Ordem);
-    const QString& fone = linha.Fone_Contato;
-    if (gateway == QLatin1String("1")) {
-        try {
-            envio.codigo =
-                QString::number(p_.adaptadores.Enviar_MensagemSaw(QString(), QString(), fone, texto, arquivo));
-        } catch (const ErroEnvio& e) {
-            envio.falha = e.falha();
-        } catch (const Erro& e) {
-            envio.falha.motivo = e.mensagem();
-        }
-    } else {
-        envio.codigo =
-            p_.adaptadores.Enviar_MensagemEvoApi(QString(), QString(), fone, texto, arquivo, envio.falha);
-        envio.idMsg = envio.codigo;
-    }
-    return envio;
+    return plano.enviar(*gateway);
 }
 
 void DespachanteFila::entregarRelatorio(const LinhaFila& linha, const QString& id, const QString& mensagem) {
@@ -268,10 +231,13 @@ void DespachanteFila::entregarRelatorio(const LinhaFila& linha, const QString& i
         falhar(linha, erro);
         return;
     }
-    concluir(linha, mensagem, entregar(linha, mensagem, arquivo));
+    const PlanoEntrega plano{mensagem, {}, [fone = linha.Fone_Contato, mensagem, arquivo](EntregaMensagens& e) {
+                                 return e.arquivo(fone, mensagem, arquivo);
+                             }};
+    concluir(linha, mensagem, entregar(linha, plano));
 }
 
-void DespachanteFila::concluir(const LinhaFila& linha, const QString& mensagem, const Envio& envio) {
+void DespachanteFila::concluir(const LinhaFila& linha, const QString& mensagem, const ResultadoEntrega& envio) {
     const QString& ordem = linha.Ordem;
     if (envio.codigo.isEmpty()) {
         p_.armazem.GravarLog(linha.ID_Sessao, mensagem, QStringLiteral("Falha no envio: ") + envio.falha.motivo);
@@ -281,10 +247,10 @@ void DespachanteFila::concluir(const LinhaFila& linha, const QString& mensagem, 
     const int Tamanho_Msg = std::max<int>(20, int(mensagem.size()));
     p_.ritmo.Calcular_Proxima(linha.ID_Sessao, Tamanho_Msg / 12);
     const bool marcado = pendente_.marcar(ordem, envio.idMsg);
-    p_.registro.adicionar(QStringLiteral("Enviado: registro %1, sessão %2, %3, %4")
-                              .arg(ordem, linha.ID_Sessao, linha.Fone_Contato,
-                                   envio.idMsg.isEmpty() ? QStringLiteral("HTTP ") + envio.codigo
-                                                         : QStringLiteral("id ") + envio.idMsg));
+    p_.registro.adicionar(
+        QStringLiteral("Enviado: registro %1, sessão %2, %3, %4")
+            .arg(ordem, linha.ID_Sessao, linha.Fone_Contato,
+                 envio.idMsg.isEmpty() ? QStringLiteral("HTTP ") + envio.codigo : QStringLiteral("id ") + envio.idMsg));
     if (!marcado)
         return;
     lerProximo();
@@ -301,12 +267,13 @@ void DespachanteFila::novaTentativaOuFalha(const LinhaFila& linha, const FalhaEn
     }
     const int espera = p_.esperasNovaTentativaSegundos[feitas];
     p_.tentativas.agendarNovaTentativa(linha.Ordem, espera);
-    p_.registro.adicionar(QStringLiteral("Nova tentativa do registro %1 (sessão %2, %3) em %4 s, tentativa %5 de %6: %7")
-                              .arg(linha.Ordem, linha.ID_Sessao, linha.Fone_Contato)
-                              .arg(espera)
-                              .arg(feitas + 2)
-                              .arg(p_.esperasNovaTentativaSegundos.size() + 1)
-                              .arg(falha.motivo));
+    p_.registro.adicionar(
+        QStringLiteral("Nova tentativa do registro %1 (sessão %2, %3) em %4 s, tentativa %5 de %6: %7")
+            .arg(linha.Ordem, linha.ID_Sessao, linha.Fone_Contato)
+            .arg(espera)
+            .arg(feitas + 2)
+            .arg(p_.esperasNovaTentativaSegundos.size() + 1)
+            .arg(falha.motivo));
 }
 
 void DespachanteFila::falhar(const LinhaFila& linha, const QString& erroMsg) {

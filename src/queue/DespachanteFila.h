@@ -7,6 +7,7 @@
 #include "erp/TGerais.h"
 #include "queue/AdaptadoresEnvio.h"
 #include "queue/ArmazemFila.h"
+#include "queue/EntregaPorCodigo.h"
 #include "queue/EstadoServico.h"
 #include "queue/FiltroSessao.h"
 #include "queue/JanelaEnvio.h"
@@ -46,6 +47,7 @@ public:
         RitmoEnvio& ritmo;
         ArmazemFila& armazem;
         AdaptadoresEnvio& adaptadores;
+        EntregaPorCodigo& porCodigo;
         TentativasEnvio& tentativas;
         VerificacaoFila& verificacao;
         TravaServico& trava;
@@ -58,7 +60,7 @@ public:
         // SessoesIndependentes: take the most urgent due row among the sessions that may send now, so a paced
         // session does not hold back the others' rows. Off: the most urgent due row waits for its session.
         bool sessoesIndependentes = false;
-        ProcessadorComandos* processador = nullptr;  // none: received commands are not interpreted
+        ProcessadorComandos* processador = nullptr; // none: received commands are not interpreted
         // Renders report `id` with the parameters into a folder and returns the PDF's path (Erro: the reason).
         // None: rows naming a report go out by their code.
         GeradorRelatorioPdf gerarRelatorioPdf;
@@ -87,12 +89,6 @@ Q_SIGNALS:
     void errosCarregados(const QList<talvora::ErroFila>& erros);
 
 private:
-    struct Envio {
-        QString codigo;  // Codigo_Envio: not empty when delivered
-        QString idMsg;   // the Evolution API's message id
-        FalhaEnvio falha;  // why it was not delivered
-    };
-
     void carregarFilaGeral();
     // The selection of the next row: the due rows of the filtered session, of a free session when the
     // sessions are independent.
@@ -100,12 +96,12 @@ private:
     std::optional<LinhaFila> lerProximo();
     // Pacing, interpretation, delivery and marking of one row, under the row's error handler.
     void tratarLinha(LinhaFila linha);
-    // Sends a text (no file) or a file with its caption, recording the attempt on the row first.
-    Envio entregar(const LinhaFila& linha, const QString& texto, const QString& arquivo);
+    // Sends through the configured gateway, recording the attempt on the row first.
+    ResultadoEntrega entregar(const LinhaFila& linha, const PlanoEntrega& plano);
     // Sends the row's report as a PDF with the message as its caption; the PDF is removed afterwards.
     void entregarRelatorio(const LinhaFila& linha, const QString& id, const QString& mensagem);
     // The outcome: sent, due again later, or failed.
-    void concluir(const LinhaFila& linha, const QString& mensagem, const Envio& envio);
+    void concluir(const LinhaFila& linha, const QString& mensagem, const ResultadoEntrega& envio);
     void novaTentativaOuFalha(const LinhaFila& linha, const FalhaEnvio& falha);
     void falhar(const LinhaFila& linha, const QString& erroMsg);
     void contarFalha(const LinhaFila& linha, const QString& mensagem);

@@ -1,6 +1,7 @@
 #include "schema/Instalacao.h"
 
 #include "comum/Erro.h"
+#include "db/FinalNumeroSql.h"
 #include "schema/MelhoriasFila.h"
 #include "schema/TGerenciar_Tabelas.h"
 #include "schema/TSchemaBuilder.h"
@@ -25,6 +26,13 @@ void criarTabelasEsperadas(Conexao& conexao) {
     conexao.usarBanco(QStringLiteral("QN_Principal"));
     manterIndicesFila(conexao, schema);
     manterIndicesResumo(conexao, schema);
+    // Identification by phone reads a client's contacts by the last digits of the number.
+    if (!conexao
+             .executar(QStringLiteral("Select 1 From M7_Real.sqlite_master Where name = "
+                                      "'IX_Cli_For_Contatos_FinalNumero'"))
+             .next())
+        conexao.executar(QStringLiteral("Create Index M7_Real.IX_Cli_For_Contatos_FinalNumero On Cli_For_Contatos (%1)")
+                             .arg(finalFone(conexao, QStringLiteral("Telefone"))));
 }
 
 } // namespace
@@ -34,7 +42,8 @@ void instalarEmbutido(Conexao& conexao) {
         throw Erro(QStringLiteral("Este comando instala apenas o banco embutido"));
     if (!conexao.conectado()) {
         if (!QDir().mkpath(conexao.config().pastaDados))
-            throw Erro(QStringLiteral("Não foi possível criar a pasta do banco embutido: %1").arg(conexao.config().pastaDados));
+            throw Erro(QStringLiteral("Não foi possível criar a pasta do banco embutido: %1")
+                           .arg(conexao.config().pastaDados));
         conexao.abrir();
     }
     const QString bancoAnterior = conexao.bancoAtual();

@@ -187,7 +187,8 @@ TEST(DespachanteFila, RowsEndSentOrFailedByCodeAndGateway) {
         {"server error", "2", "Msg1", {500, R"({"status":500,"error":"Internal Server Error","response":{"message":"Erro interno"}})"}, false, "Erro HTTP 500: Erro interno"},
         {"not json", "2", "Msg1", {201, "<html>"}, false, "Erro "},
         {"no gateway", "0", "Msg1", {}, false, "Erro nenhum gateway configurado"},
-        {"location code has no delivery", "2", "Loc1", {}, false, "Erro sem entrega para o código \"Loc1\""},
+        {"report code has no delivery", "2", "QN_1", {}, false, "Erro sem entrega para o código \"QN_1\""},
+        {"location of nothing", "2", "Loc1", {}, false, "Erro localização não encontrada para \"\""},
         {"ticket system 200", "1", "Msg1", {200, "{}"}, true, ""},
         {"ticket system 500 is no delivery", "1", "Msg1", {500, "falhou"}, false, "Erro HTTP 500"},
     };

@@ -11,7 +11,7 @@ namespace {
 
 struct BuscasErpTest : ::testing::Test {
     teste::InstalacaoTemporaria inst;
-    RegistroAtividade registro{nullptr, 0};  // every line, repetitions too
+    RegistroAtividade registro{nullptr, 0}; // every line, repetitions too
     teste::ColetorAtividade atividade{registro};
     BuscasErp buscas{inst.conexao, registro};
 
@@ -35,31 +35,34 @@ struct BuscasErpTest : ::testing::Test {
     }
 };
 
-TEST_F(BuscasErpTest, OrdemCliForFindsTheClientByItsWhatsappNumber) {
+TEST_F(BuscasErpTest, OrdemCliForFindsTheClientByItsWhatsappNumberHoweverItWasTyped) {
     struct Caso {
         const char* fone;
-        QStringList aceitos;
+        const char* cliente;
     } casos[] = {
-        {"99999-1234", {"1"}},
-        {"5582988881234", {"2"}},
-        {"1234", {"1", "2"}},
-        // The number of an e-mail contact does not count.
-        {"97777-0000", {"0"}},
-        {"82977770000", {"3"}},
-        {"8233334444", {"0"}},
-        {"", {"0"}},
-        {"%", {"0"}},
-        {"_", {"0"}},
-        {"[0-9]", {"0"}},
+        {"5582999991234", "1"},
+        {"(82) 9999-1234", "1"}, // without the ninth digit
+        {"99999-1234", "1"},     // without area code: the default applies
+        {"5582988881234", "2"},
+        {"+55 82 98888-1234", "2"},
+        {"5582977770000", "3"}, // the client's whatsapp contact, not its e-mail one
+        {"8233334444", "0"},    // a fixed line is no whatsapp contact
+        {"5511999991234", "0"}, // the same local number in another area
+        {"1234", "0"},          // too few digits to be a number
+        {"", "0"},
+        {"%", "0"},
+        {"_", "0"},
+        {"[0-9]", "0"},
     };
     for (const auto& c : casos)
-        EXPECT_TRUE(c.aceitos.contains(buscas.Buscar_Ordem_Cli_For(QLatin1String(c.fone)))) << c.fone;
+        EXPECT_EQ(buscas.Buscar_Ordem_Cli_For(QLatin1String(c.fone), QStringLiteral("82")), QLatin1String(c.cliente))
+            << c.fone;
     EXPECT_TRUE(atividade.linhas.isEmpty());
 }
 
 TEST_F(BuscasErpTest, OrdemCliForGivesZeroOnAFailureAndSaysWhy) {
     inst.conexao.executar(QStringLiteral("Drop Table M7_Real.Cli_For_Contatos"));
-    EXPECT_EQ(buscas.Buscar_Ordem_Cli_For(QStringLiteral("1234")), QStringLiteral("0"));
+    EXPECT_EQ(buscas.Buscar_Ordem_Cli_For(QStringLiteral("5582999991234"), QStringLiteral("82")), QStringLiteral("0"));
     ASSERT_EQ(atividade.linhas.size(), 1);
     EXPECT_TRUE(atividade.linhas.first().startsWith(QStringLiteral("Erro: ")));
     EXPECT_TRUE(atividade.linhas.first().contains(QLatin1String("no such table")));

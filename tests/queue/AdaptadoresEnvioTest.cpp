@@ -97,9 +97,21 @@ TEST_F(AdaptadoresEnvioTest, TicketFailuresRaiseTheReasonInsteadOfAStatus) {
          1},
         {"403 file", {403, R"({"message":"Sem permissão"})"}, true, QString::fromUtf8("HTTP 403: Sem permissão"), 0},
         {"404 no body", {404, {}}, false, QStringLiteral("HTTP 404 Not Found"), 1},
-        {"dropped text", {200, {}, {}, {}, 0, true}, false, QStringLiteral("conexão interrompida: pode ter sido entregue"), 1},
-        {"dropped file", {200, {}, {}, {}, 0, true}, true, QStringLiteral("conexão interrompida: pode ter sido entregue"), 0},
-        {"silent text", {200, "{}", "application/json", {}, 20000, false}, false, QStringLiteral("tempo esgotado: pode ter sido entregue"), 1},
+        {"dropped text",
+         {200, {}, {}, {}, 0, true},
+         false,
+         QStringLiteral("conexão interrompida: pode ter sido entregue"),
+         1},
+        {"dropped file",
+         {200, {}, {}, {}, 0, true},
+         true,
+         QStringLiteral("conexão interrompida: pode ter sido entregue"),
+         0},
+        {"silent text",
+         {200, "{}", "application/json", {}, 20000, false},
+         false,
+         QStringLiteral("tempo esgotado: pode ter sido entregue"),
+         1},
     };
     for (const Caso& c : casos) {
         avisos.textos.clear();
@@ -153,35 +165,55 @@ TEST_F(AdaptadoresEnvioTest, EvolutionFailuresGiveAnEmptyIdTheReasonAndItsNature
         {"schema",
          {400,
           R"({"status":400,"error":"Bad Request","response":{"message":[["instance requires property \"text\""]]}})"},
-         QStringLiteral("HTTP 400: instance requires property \"text\""), N::Definitiva},
+         QStringLiteral("HTTP 400: instance requires property \"text\""),
+         N::Definitiva},
         {"unknown number",
          {400,
           R"({"status":400,"error":"Bad Request","response":{"message":[{"jid":"55@s.whatsapp.net","exists":false,"number":"55"}]}})"},
-         QStringLiteral(R"(HTTP 400: {"jid":"55@s.whatsapp.net","exists":false,"number":"55"})"), N::Definitiva},
+         QStringLiteral(R"(HTTP 400: {"jid":"55@s.whatsapp.net","exists":false,"number":"55"})"),
+         N::Definitiva},
         {"unauthorized",
          {401, R"({"status":401,"error":"Unauthorized","response":{"message":"Unauthorized"}})"},
-         QStringLiteral("HTTP 401: Unauthorized"), N::Definitiva},
+         QStringLiteral("HTTP 401: Unauthorized"),
+         N::Definitiva},
         {"WhatsApp reconnecting",
          {500, R"({"status":500,"error":"Internal Server Error","response":{"message":"Connection Closed"}})"},
-         QStringLiteral("HTTP 500: Connection Closed"), N::Passageira},
+         QStringLiteral("HTTP 500: Connection Closed"),
+         N::Passageira},
         {"other server error",
          {500, R"({"status":500,"error":"Internal Server Error","response":{"message":"Cannot read properties"}})"},
-         QStringLiteral("HTTP 500: Cannot read properties"), N::Definitiva},
+         QStringLiteral("HTTP 500: Cannot read properties"),
+         N::Definitiva},
         {"html page",
          {502, "<html><body>" + QByteArray(300, 'x') + "</body></html>", "text/html"},
-         QStringLiteral("HTTP 502: <html><body>xxx"), N::Passageira},
-        {"restarting", {503, "Service Unavailable", "text/plain"}, QStringLiteral("HTTP 503: Service Unavailable"), N::Passageira},
-        {"proxy time-out", {504, "Gateway Timeout", "text/plain"}, QStringLiteral("HTTP 504: Gateway Timeout"), N::Passageira},
+         QStringLiteral("HTTP 502: <html><body>xxx"),
+         N::Passageira},
+        {"restarting",
+         {503, "Service Unavailable", "text/plain"},
+         QStringLiteral("HTTP 503: Service Unavailable"),
+         N::Passageira},
+        {"proxy time-out",
+         {504, "Gateway Timeout", "text/plain"},
+         QStringLiteral("HTTP 504: Gateway Timeout"),
+         N::Passageira},
         {"message nested 200,000 levels deep",
          {400, R"({"status":400,"response":{"message":)" + QByteArray(200000, '[') + QByteArray(200000, ']') + "}}"},
-         QStringLiteral(R"(HTTP 400: {"status":400,"response":{"message":[[[[)"), N::Definitiva},
-        {"accepted without key", {201, R"({"status":"PENDING"})"}, QStringLiteral("resposta sem o id da mensagem"), N::Definitiva},
+         QStringLiteral(R"(HTTP 400: {"status":400,"response":{"message":[[[[)"),
+         N::Definitiva},
+        {"accepted without key",
+         {201, R"({"status":"PENDING"})"},
+         QStringLiteral("resposta sem o id da mensagem"),
+         N::Definitiva},
         {"not json", {201, "OK", "text/plain"}, QStringLiteral("resposta sem o id da mensagem"), N::Definitiva},
         {"array", {201, "[]"}, QString(), N::Definitiva},
-        {"dropped after the request", {200, {}, {}, {}, 0, true}, QStringLiteral("conexão interrompida: pode ter sido entregue"), N::Incerta},
+        {"dropped after the request",
+         {200, {}, {}, {}, 0, true},
+         QStringLiteral("conexão interrompida: pode ter sido entregue"),
+         N::Incerta},
         {"silent",
          {201, R"({"key":{"id":"late"}})", "application/json", {}, 20000, false},
-         QStringLiteral("tempo esgotado: pode ter sido entregue"), N::Incerta},
+         QStringLiteral("tempo esgotado: pode ter sido entregue"),
+         N::Incerta},
     };
     for (const Caso& c : casos) {
         servidor.enfileirar(c.resposta);
@@ -228,6 +260,28 @@ TEST_F(AdaptadoresEnvioTest, EvolutionOfUnknownGenerationSendsNothingAndSaysSo) 
     EXPECT_EQ(adaptadores.Enviar_MensagemEvoApi({}, {}, kFone, kTexto, {}, falha), QString());
     EXPECT_EQ(falha.motivo, QString::fromUtf8("versão da Evolution API desconhecida"));
     EXPECT_TRUE(servidor.recebidas().isEmpty());
+}
+
+// Kinds the ticket system has no message for: an image goes as a file, a location and a contact as text.
+TEST_F(AdaptadoresEnvioTest, TicketSendsImagesAsFilesAndLocationsAndContactsAsText) {
+    EntregaMensagens& ticket = *adaptadores.entregaPara(QStringLiteral("1"));
+    const ResultadoEntrega imagem =
+        ticket.imagem(kFone, QStringLiteral("Nossa caneta"), QByteArray("\x89PNG\r\n", 6), QStringLiteral("foto.png"));
+    EXPECT_EQ(imagem.codigo, QStringLiteral("200"));
+    const QByteArray enviado = servidor.ultima().corpo;
+    EXPECT_TRUE(enviado.contains("filename=\"foto.png\"")) << enviado.toStdString();
+    EXPECT_TRUE(enviado.contains("Content-Transfer-Encoding: binary\r\n\r\n" + QByteArray("\x89PNG\r\n", 6) + "\r\n"));
+    EXPECT_TRUE(enviado.contains("\r\n\r\nNossa caneta\r\n"));
+
+    EXPECT_EQ(ticket.localizacao(kFone, QStringLiteral("Centro"), -9.6658, -35.7353).codigo, QStringLiteral("200"));
+    EXPECT_EQ(servidor.ultima().corpo, "{\"number\":\"5582991234567@c.us\",\"body\":\"-9.6658, -35.7353\","
+                                       "\"sendSignature\":false,\"closeTicket\":true}");
+    EXPECT_EQ(ticket.contato(kFone, QStringLiteral("Ana Souza"), QStringLiteral("(82) 99999-1234")).codigo,
+              QStringLiteral("200"));
+    EXPECT_EQ(servidor.ultima().corpo, "{\"number\":\"5582991234567@c.us\",\"body\":\"Ana Souza: (82) 99999-1234\","
+                                       "\"sendSignature\":false,\"closeTicket\":true}");
+    EXPECT_EQ(adaptadores.entregaPara(QStringLiteral("0")), nullptr);
+    EXPECT_EQ(adaptadores.entregaPara(QString()), nullptr);
 }
 
 } // namespace

@@ -68,6 +68,35 @@ TEST_F(SandboxEvolution, ClientsTextMediaAndAudioGetFreshIdsAndArePrinted) {
         << linhas[2].toStdString();
 }
 
+TEST_F(SandboxEvolution, ClientsLocationAndContactAreDeliveredAndPrinted) {
+    const TApiFonivo& api = cliente();
+    const QString a =
+        api.EnviarLocalizacao(QStringLiteral("5582991234567"), QStringLiteral("Centro"), {}, -9.6658, -35.7353);
+    const QString b = api.EnviarContato(
+        QStringLiteral("5582991234567"),
+        Json::array({{{"fullName", "Ana Souza"}, {"wuid", "5582999991234"}, {"phoneNumber", "5582999991234"}}}));
+    EXPECT_TRUE(a.startsWith(QStringLiteral("3EB0"))) << a.toStdString();
+    EXPECT_TRUE(b.startsWith(QStringLiteral("3EB0"))) << b.toStdString();
+    const QStringList linhas = sandbox.linhas();
+    ASSERT_EQ(linhas.size(), 2);
+    EXPECT_TRUE(
+        linhas[0].endsWith(QString::fromUtf8(" evolution 5582991234567 \"localização Centro: -9.6658, -35.7353\"")))
+        << linhas[0].toStdString();
+    EXPECT_TRUE(linhas[1].endsWith(QStringLiteral(" evolution 5582991234567 \"contato Ana Souza: 5582999991234\"")))
+        << linhas[1].toStdString();
+
+    // Bodies the server's schema refuses: coordinates as text, a contact without its number.
+    EXPECT_EQ(post(QStringLiteral("/message/sendLocation/loja"),
+                   R"({"number":"5582991234567","name":"x","latitude":"-9.6","longitude":-35.7})")
+                  .status,
+              400);
+    EXPECT_EQ(post(QStringLiteral("/message/sendContact/loja"),
+                   R"({"number":"5582991234567","contact":[{"fullName":"Ana"}]})")
+                  .status,
+              400);
+    EXPECT_EQ(sandbox.linhas().size(), 2);
+}
+
 TEST_F(SandboxEvolution, ClientsNumberCheckGetsOneEntryPerNumber) {
     QString erro;
     const auto resposta = cliente().ExistWhats(QStringLiteral("5582991234567,(11) 9123-4567"), erro);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -144,6 +145,48 @@ void registrarRotasEvolution(httplib::Server& http, const std::string& chave, Qu
                   quadro.anunciar(kGateway, numeroDoQuadro(*corpo), {}, QStringLiteral("audio"), *tamanho);
                   responderEnviada(res, (*corpo)["number"], {{"audioMessage", {{"ptt", true}}}});
               });
+
+    http.Post(
+        R"(/message/sendLocation/([^/]+))", [chave, &quadro](const httplib::Request& req, httplib::Response& res) {
+            if (!autorizado(req, res, chave))
+                return;
+            const auto corpo = lerCorpo(req, res, {{"number", false}, {"name", false}});
+            if (!corpo)
+                return;
+            for (const char* nome : {"latitude", "longitude"})
+                if (!corpo->contains(nome) || !(*corpo)[nome].is_number())
+                    return responderErro(
+                        res, 400, "Bad Request",
+                        Json::array({Json::array({std::string("instance.") + nome + " is not of a type(s) number"})}));
+            const double latitude = (*corpo)["latitude"];
+            const double longitude = (*corpo)["longitude"];
+            quadro.anunciar(kGateway, numeroDoQuadro(*corpo),
+                            QStringLiteral("localização %1: %2, %3")
+                                .arg(texto(*corpo, "name"))
+                                .arg(latitude, 0, 'g', 15)
+                                .arg(longitude, 0, 'g', 15));
+            responderEnviada(res, (*corpo)["number"],
+                             {{"locationMessage", {{"degreesLatitude", latitude}, {"degreesLongitude", longitude}}}});
+        });
+
+    http.Post(R"(/message/sendContact/([^/]+))", [chave, &quadro](const httplib::Request& req, httplib::Response& res) {
+        if (!autorizado(req, res, chave))
+            return;
+        const auto corpo = lerCorpo(req, res, {{"number", false}, {"contact", true}});
+        if (!corpo)
+            return;
+        QStringList cartoes;
+        for (const auto& c : (*corpo)["contact"]) {
+            if (!c.is_object() || !c.contains("fullName") || !c.contains("wuid") || !c["fullName"].is_string() ||
+                !c["wuid"].is_string())
+                return responderErro(res, 400, "Bad Request",
+                                     Json::array({Json::array({"contact requires fullName and wuid"})}));
+            cartoes << QString::fromStdString(c["fullName"].get<std::string>() + ": " + c["wuid"].get<std::string>());
+        }
+        quadro.anunciar(kGateway, numeroDoQuadro(*corpo),
+                        QStringLiteral("contato ") + cartoes.join(QStringLiteral("; ")));
+        responderEnviada(res, (*corpo)["number"], {{"contactMessage", (*corpo)["contact"]}});
+    });
 
     http.Post(R"(/chat/whatsappNumbers/([^/]+))", [chave](const httplib::Request& req, httplib::Response& res) {
         if (!autorizado(req, res, chave))
