@@ -5,8 +5,9 @@
 // program does (settings file, service, window, the embedded installation opened at once) and prints a line at
 // the window's first paint; the parent times from just before the child is started to that line.
 // Frame time: the queue holds --rows rows (1% due, 10% failed), the service runs with a gateway on loopback
-// answering at once and its queue timer at --tick-ms, the window is shown on the "Erros" tab (every failed row)
-// and repainted every frame; a 10 ms timer measures how late each frame comes.
+// answering at once (every fourth send refused, so failures reload the error list) and its queue timer at
+// --tick-ms; the window is shown on the "Próximo envio" tab (the due rows read every tick), then on the "Erros"
+// tab, and repainted every frame; a 10 ms timer measures how late each frame comes.
 //
 //     bench_console [--starts 20] [--rows 1000000] [--seconds 20] [--tick-ms 100]
 
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTabWidget>
@@ -144,10 +146,15 @@ struct Quadros {
     int quadros = 0;
 };
 
-Quadros medirQuadros(qint64 linhas, int segundos, int tickMs) {
+Quadros medirQuadros(qint64 linhas, int segundos, int tickMs, int aba) {
     std::atomic<long> recebidas{0};
     GatewayLoopback gateway([&](const httplib::Request&, httplib::Response& r) {
-        ++recebidas;
+        if (++recebidas % 4 == 0) {
+            r.status = 400;
+            r.set_content(R"({"status":400,"error":"Bad Request","response":{"message":["recusado"]}})",
+                          "application/json");
+            return;
+        }
         r.status = 201;
         r.set_content(R"({"key":{"id":"3EB0QUADRO"}})", "application/json");
     });
@@ -171,7 +178,7 @@ Quadros medirQuadros(qint64 linhas, int segundos, int tickMs) {
         throw Erro(QStringLiteral("the service did not start: %1").arg(janela.MmLog()->toPlainText()));
     // The operator opens the window from the tray and looks at the error list while the queue is worked.
     janela.Exibir();
-    janela.abas()->setCurrentIndex(2);
+    janela.abas()->setCurrentIndex(aba);
     servico.TimeInternetTimer();
 
     std::vector<double> atrasos;
@@ -192,7 +199,7 @@ Quadros medirQuadros(qint64 linhas, int segundos, int tickMs) {
     servico.parar();
     q.atraso = resumir(atrasos);
     q.quadros = int(atrasos.size());
-    q.erros = janela.DBGridErros()->model()->rowCount();
+    q.erros = janela.LblTotalErros()->text().toLongLong();
     q.enviadas = recebidas;
     return q;
 }
@@ -225,15 +232,19 @@ int main(int argc, char** argv) {
                     inicio.maximo, inicio.p90 < 500 ? "met" : "not met");
         std::fflush(stdout);
         const qint64 linhas = opcoes.value(QStringLiteral("rows")).toLongLong();
-        const Quadros q = medirQuadros(linhas, opcoes.value(QStringLiteral("seconds")).toInt(),
-                                       opcoes.value(QStringLiteral("tick-ms")).toInt());
-        std::printf("Window over a queue of %lld rows (%lld in the error list shown), queue timer every %s ms:\n"
-                    "  start-up sequence with the error list: %.0f ms (once, before the window goes to the tray)\n"
-                    "  %d frames; lateness of a 10 ms frame, ms: median %.1f  p90 %.1f  p99 %.1f  max %.1f\n"
-                    "  rows sent meanwhile: %lld   target (every frame under 50 ms): %s\n",
-                    linhas, q.erros, qPrintable(opcoes.value(QStringLiteral("tick-ms"))), q.aberturaMs, q.quadros,
-                    q.atraso.mediana, q.atraso.p90, q.atraso.p99, q.atraso.maximo, q.enviadas,
-                    q.atraso.maximo + 10 < 50 ? "met" : "not met");
+        for (const auto& [aba, nome] : {std::pair{0, "Próximo envio"}, std::pair{2, "Erros"}}) {
+            const Quadros q = medirQuadros(linhas, opcoes.value(QStringLiteral("seconds")).toInt(),
+                                           opcoes.value(QStringLiteral("tick-ms")).toInt(), aba);
+            std::printf("Window on the \"%s\" tab over a queue of %lld rows (%lld failed rows in the error list), "
+                        "queue timer every %s ms:\n"
+                        "  start-up sequence with the error list: %.0f ms (once, before the window goes to the tray)\n"
+                        "  %d frames; lateness of a 10 ms frame, ms: median %.1f  p90 %.1f  p99 %.1f  max %.1f\n"
+                        "  sends meanwhile (one in four refused): %lld   target (every frame under 50 ms): %s\n\n",
+                        nome, linhas, q.erros, qPrintable(opcoes.value(QStringLiteral("tick-ms"))), q.aberturaMs,
+                        q.quadros, q.atraso.mediana, q.atraso.p90, q.atraso.p99, q.atraso.maximo, q.enviadas,
+                        q.atraso.maximo + 10 < 50 ? "met" : "not met");
+            std::fflush(stdout);
+        }
     } catch (const Erro& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.mensagem()));
         return 1;

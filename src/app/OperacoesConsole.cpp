@@ -39,7 +39,7 @@ bool OperacoesConsole::ApagarTodaFila() {
     return true;
 }
 
-std::optional<QList<ErroFila>> OperacoesConsole::TentarReenvio(const QStringList& ordens) {
+std::optional<PaginaErros> OperacoesConsole::TentarReenvio(const QStringList& ordens) {
     try {
         if (ordens.isEmpty())
             throw Erro(QStringLiteral("nenhum registro selecionado na lista de erros"));
@@ -62,6 +62,15 @@ std::optional<QList<ErroFila>> OperacoesConsole::TentarReenvio(const QStringList
         registro_.adicionar(relogio_.agora().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
                             QStringLiteral(" erro ao enviar: ") + e.mensagem());
         return std::nullopt;
+    }
+}
+
+QList<ErroFila> OperacoesConsole::maisErros(const QString& ordem) {
+    try {
+        return servico_.armazem().errosApos(ordem);
+    } catch (const Erro& e) {
+        registro_.erro(e.mensagem());
+        return {};
     }
 }
 

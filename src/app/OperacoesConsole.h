@@ -36,7 +36,10 @@ public:
 
     // "Tentar reenvio": the rows `ordens` become due again (with their attempts counted afresh), then the error
     // list is read again. nullopt when it failed (logged with " erro ao enviar: "); no row is also a failure.
-    std::optional<QList<ErroFila>> TentarReenvio(const QStringList& ordens);
+    std::optional<PaginaErros> TentarReenvio(const QStringList& ordens);
+    // The error list's page after row `ordem`, as the grid is scrolled; a failure is logged and ends the list
+    // where it is (empty).
+    QList<ErroFila> maisErros(const QString& ordem);
 
     // "Listar Contatos". Errors reach the caller.
     QList<Contato> ListarContatos();

@@ -104,7 +104,7 @@ Q_SIGNALS:
     // ImgNetOn shown (true) or ImgNetOff shown (false).
     void internetAlterada(bool online);
     // The error list was reloaded (rows and their count).
-    void errosCarregados(const QList<talvora::ErroFila>& erros);
+    void errosCarregados(const talvora::PaginaErros& erros);
     // Another service holds the queue: this one did not start (the error was shown first).
     void filaEmUso();
 

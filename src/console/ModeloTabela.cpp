@@ -3,9 +3,31 @@
 namespace talvora {
 
 void ModeloTabela::definir(QList<QStringList> linhas) {
+    definirPaginado(std::move(linhas), {});
+}
+
+void ModeloTabela::definirPaginado(QList<QStringList> primeiras, LeitorMais mais) {
     beginResetModel();
-    linhas_ = std::move(linhas);
+    linhas_ = std::move(primeiras);
+    mais_ = linhas_.isEmpty() ? LeitorMais() : std::move(mais);
     endResetModel();
+}
+
+bool ModeloTabela::canFetchMore(const QModelIndex& pai) const {
+    return !pai.isValid() && mais_;
+}
+
+void ModeloTabela::fetchMore(const QModelIndex& pai) {
+    if (!canFetchMore(pai))
+        return;
+    QList<QStringList> novas = mais_(linhas_.last());
+    if (novas.isEmpty()) {
+        mais_ = {};
+        return;
+    }
+    beginInsertRows({}, int(linhas_.size()), int(linhas_.size() + novas.size() - 1));
+    linhas_.append(std::move(novas));
+    endInsertRows();
 }
 
 QVariant ModeloTabela::data(const QModelIndex& indice, int papel) const {

@@ -73,6 +73,7 @@ TfrmPrincipalTL::TfrmPrincipalTL(ServicoTalvora& servico, OperacoesConsole& oper
     abas_->addTab(abaContatos_, QStringLiteral("Gerar Contatos"));
     abas_->addTab(montarErros(), QStringLiteral("Erros"));
     abas_->addTab(montarParametros(), QStringLiteral("Parâmetros"));
+    connect(abas_, &QTabWidget::currentChanged, this, &TfrmPrincipalTL::observarFila);
 
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
@@ -337,18 +338,25 @@ bool TfrmPrincipalTL::eventFilter(QObject* alvo, QEvent* e) {
 
 void TfrmPrincipalTL::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    // The due rows are read for the view only while it is seen.
-    if (observacao_.isEmpty()) {
-        DespachanteFila& d = servico_.despachante();
-        observacao_ << connect(&d, &DespachanteFila::filaGeralCarregada, this, &TfrmPrincipalTL::mostrarFila)
-                    << connect(&d, &DespachanteFila::proximoRegistro, this, &TfrmPrincipalTL::mostrarProximo);
-    }
+    observarFila();
 }
 
 void TfrmPrincipalTL::hideEvent(QHideEvent* e) {
     QWidget::hideEvent(e);
-    for (const auto& c : std::exchange(observacao_, {}))
-        disconnect(c);
+    observarFila();
+}
+
+void TfrmPrincipalTL::observarFila() {
+    // Reading the due rows costs the dispatcher a query every tick, which the window's thread waits for.
+    const bool vista = isVisible() && abas_->currentIndex() == 0;
+    if (vista && observacao_.isEmpty()) {
+        DespachanteFila& d = servico_.despachante();
+        observacao_ << connect(&d, &DespachanteFila::filaGeralCarregada, this, &TfrmPrincipalTL::mostrarFila)
+                    << connect(&d, &DespachanteFila::proximoRegistro, this, &TfrmPrincipalTL::mostrarProximo);
+    } else if (!vista) {
+        for (const auto& c : std::exchange(observacao_, {}))
+            disconnect(c);
+    }
 }
 
 void TfrmPrincipalTL::closeEvent(QCloseEvent* e) {
@@ -387,13 +395,18 @@ void TfrmPrincipalTL::mostrarFila(const QList<LinhaFila>& linhas) {
     modeloFila_->definir(std::move(tabela));
 }
 
-void TfrmPrincipalTL::mostrarErros(const QList<ErroFila>& erros) {
-    QList<QStringList> tabela;
-    tabela.reserve(erros.size());
-    for (const ErroFila& e : erros)
-        tabela.append({e.Ordem, e.Nome_Contato, e.Fone_Contato, e.Erro, e.Rotina_Origem});
-    modeloErros_->definir(std::move(tabela));
-    LblTotalErros_->setText(QString::number(erros.size()));
+void TfrmPrincipalTL::mostrarErros(const PaginaErros& erros) {
+    const auto tabela = [](const QList<ErroFila>& linhas) {
+        QList<QStringList> t;
+        t.reserve(linhas.size());
+        for (const ErroFila& e : linhas)
+            t.append({e.Ordem, e.Nome_Contato, e.Fone_Contato, e.Erro, e.Rotina_Origem});
+        return t;
+    };
+    modeloErros_->definirPaginado(tabela(erros.linhas), [this, tabela](const QStringList& ultima) {
+        return tabela(operacoes_.maisErros(ultima.value(0)));
+    });
+    LblTotalErros_->setText(QString::number(erros.total));
 }
 
 void TfrmPrincipalTL::mostrarJanelaEnvio() {

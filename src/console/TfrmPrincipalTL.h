@@ -94,7 +94,9 @@ private:
     void mostrarInternet(bool online);
     void mostrarProximo(const std::optional<LinhaFila>& linha);
     void mostrarFila(const QList<LinhaFila>& linhas);
-    void mostrarErros(const QList<ErroFila>& erros);
+    void mostrarErros(const PaginaErros& erros);
+    // The due-rows view and the next row are read only while their tab is on screen.
+    void observarFila();
     void mostrarJanelaEnvio();
     void TentarReenvio();
     void ApagarTodaFila();

@@ -102,18 +102,39 @@ void ArmazemFila::RegistrarFalha(const QString& pID_Sessao, const QString& prefi
     registro_.erro(mensagem);
 }
 
-QList<ErroFila> ArmazemFila::Carregar_Erros() {
+PaginaErros ArmazemFila::Carregar_Erros() {
     Parametros parametros;
     filtro_.vincular(parametros);
-    QSqlQuery q =
-        conexao_.executar(conexao_.sql(QStringLiteral(" Select Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem "
-                                                      " From QN_Principal..QN_Whatsapp_Fila  Where ") +
-                                           kFalhaSqlServer,
-                                       QStringLiteral(" Select Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem "
-                                                      " From QN_Principal.QN_Whatsapp_Fila  Where ") +
-                                           kFalhaSqlite) +
-                              filtro_.condicao(),
-                          parametros);
+    QSqlQuery q = conexao_.executar(
+        conexao_.sql(QStringLiteral(" Select Count(*) From QN_Principal..QN_Whatsapp_Fila  Where ") + kFalhaSqlServer,
+                     QStringLiteral(" Select Count(*) From QN_Principal.QN_Whatsapp_Fila  Where ") + kFalhaSqlite) +
+            filtro_.condicao(),
+        parametros);
+    PaginaErros pagina;
+    if (q.next())
+        pagina.total = q.value(0).toLongLong();
+    pagina.linhas = errosApos(QStringLiteral("0"));
+    return pagina;
+}
+
+QList<ErroFila> ArmazemFila::errosApos(const QString& ordem) {
+    bool ok = false;
+    const qlonglong depois = ordem.toLongLong(&ok);
+    if (!ok)
+        throw Erro(QStringLiteral("registro inválido na lista de erros: %1").arg(ordem));
+    Parametros parametros;
+    filtro_.vincular(parametros);
+    parametros.push_back({QStringLiteral("Depois"), depois});
+    QSqlQuery q = conexao_.executar(
+        conexao_.sql(QStringLiteral(" Select top %1 Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem "
+                                    " From QN_Principal..QN_Whatsapp_Fila  Where ")
+                             .arg(kPaginaErros) +
+                         kFalhaSqlServer + filtro_.condicao() + QStringLiteral(" and Ordem > :Depois Order by Ordem"),
+                     QStringLiteral(" Select Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem "
+                                    " From QN_Principal.QN_Whatsapp_Fila  Where ") +
+                         kFalhaSqlite + filtro_.condicao() +
+                         QStringLiteral(" and Ordem > :Depois Order by Ordem Limit %1").arg(kPaginaErros)),
+        parametros);
     QList<ErroFila> erros;
     while (q.next())
         erros.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),

@@ -36,9 +36,12 @@ public:
     // the activity line "Erro: " + message.
     void RegistrarFalha(const QString& pID_Sessao, const QString& prefixo, const QString& mensagem);
 
-    // Every row that failed and was not sent (of the filtered session, when there is a filter).
-    // Errors reach the caller.
-    QList<ErroFila> Carregar_Erros();
+    // The rows that failed and were not sent (of the filtered session, when there is a filter): their number
+    // and the first page, in Ordem order. Errors reach the caller.
+    static constexpr int kPaginaErros = 500;
+    PaginaErros Carregar_Erros();
+    // The page of failed rows after row `ordem` (empty after the last). Errors reach the caller.
+    QList<ErroFila> errosApos(const QString& ordem);
 
     // Gives an empty session table session 1. A failure shows its box and reaches the caller.
     void GarantirSessaoInicial();

@@ -86,7 +86,7 @@ public:
 Q_SIGNALS:
     void filaGeralCarregada(const QList<talvora::LinhaFila>& linhas);
     void proximoRegistro(const std::optional<talvora::LinhaFila>& linha);
-    void errosCarregados(const QList<talvora::ErroFila>& erros);
+    void errosCarregados(const talvora::PaginaErros& erros);
 
 private:
     void carregarFilaGeral();

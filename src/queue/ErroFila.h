@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace talvora {
@@ -11,6 +12,13 @@ struct ErroFila {
     QString Fone_Contato;
     QString Erro;
     QString Rotina_Origem;
+};
+
+// The error list as the operator's grid receives it: how many rows failed, and the first page of them in Ordem
+// order. The grid reads the pages after it as it is scrolled, so a long list costs neither time nor memory.
+struct PaginaErros {
+    qint64 total = 0;
+    QList<ErroFila> linhas;
 };
 
 } // namespace talvora

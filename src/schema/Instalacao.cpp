@@ -26,6 +26,7 @@ void criarTabelasEsperadas(Conexao& conexao) {
     conexao.usarBanco(QStringLiteral("QN_Principal"));
     manterIndicesFila(conexao, schema);
     manterIndicesResumo(conexao, schema);
+    manterIndiceListaErros(conexao, schema);
     // Identification by phone reads a client's contacts by the last digits of the number.
     if (!conexao
              .executar(QStringLiteral("Select 1 From M7_Real.sqlite_master Where name = "

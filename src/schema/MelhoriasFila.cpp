@@ -123,4 +123,16 @@ void manterIndicesResumo(Conexao& conexao, TSchemaBuilder& schema) {
     schema.UpdateTable(codigo, carimbo);
 }
 
+void manterIndiceListaErros(Conexao& conexao, TSchemaBuilder& schema) {
+    const QString carimbo = QStringLiteral("QN_Whatsapp_Fila.IndiceListaErros");
+    const int codigo = schema.StampStatusCode(carimbo, dataSchemaEntrega());
+    if (codigo == 0 || !schema.FieldExists(QStringLiteral("QN_Whatsapp_Fila"), QStringLiteral("Erro")))
+        return;
+    if (conexao.embutido())
+        conexao.executar(QStringLiteral("CREATE INDEX IF NOT EXISTS %1.IX_QN_Whatsapp_Fila_ListaErros ON "
+                                        "QN_Whatsapp_Fila (Ordem) WHERE %2")
+                             .arg(conexao.bancoAtual(), kFalhaSqlite));
+    schema.UpdateTable(codigo, carimbo);
+}
+
 } // namespace talvora

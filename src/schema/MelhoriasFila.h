@@ -39,4 +39,9 @@ void manterIndicesFila(Conexao& conexao, TSchemaBuilder& schema);
 //   QN_Whatsapp_Log.Data_Hora: the failures of the last hour
 void manterIndicesResumo(Conexao& conexao, TSchemaBuilder& schema);
 
+// The operator's error list is read a page at a time in Ordem order; on the embedded database a partial index
+// of the failed rows by Ordem (stamp "QN_Whatsapp_Fila.IndiceListaErros") lets a page start where the last one
+// ended instead of sorting every failed row. SQL Server seeks its clustered key.
+void manterIndiceListaErros(Conexao& conexao, TSchemaBuilder& schema);
+
 } // namespace talvora

@@ -61,6 +61,7 @@ void TGerenciar_Tabelas::Tabelas() {
     manterColunasEntrega(schema);
     manterIndicesFila(FConexao, schema);
     manterIndicesResumo(FConexao, schema);
+    manterIndiceListaErros(FConexao, schema);
 
     FConexao.usarBanco(QStringLiteral("M7_Real"));
 }

@@ -158,7 +158,8 @@ TEST(EntregaConfiavel, ARowLeftInTheMiddleOfASendEndsFailedAsUncertainAtTheNextS
     t.servico.reset();
     t.servico = std::make_unique<ServicoTalvora>(t.config, t.inst.conexao, t.registro, t.avisos, t.inst.relogio);
     QList<ErroFila> erros;
-    QObject::connect(t.servico.get(), &ServicoTalvora::errosCarregados, [&](const QList<ErroFila>& e) { erros = e; });
+    QObject::connect(t.servico.get(), &ServicoTalvora::errosCarregados,
+                     [&](const PaginaErros& e) { erros = e.linhas; });
     t.servico->definirSondaInternet([] { return true; });
     t.servico->Abertura();
     EXPECT_EQ(erro(t, cortada), QStringLiteral("Erro envio interrompido: pode ter sido entregue"));

@@ -85,12 +85,33 @@ TEST_F(ConsoleAcoesTest, TheActivityLogTheInternetPictureAndTheErrorListFollowTh
     EXPECT_EQ(c.janela.imgInternet()->toolTip(), QStringLiteral("Com internet"));
 
     Q_EMIT c.s.servico->errosCarregados(
-        {{"7", "Ana", "5582", "Erro 0", "Msg1"}, {"9", "Bia", "5583", "Erro 1", "Arq1"}});
+        {2, {{"7", "Ana", "5582", "Erro 0", "Msg1"}, {"9", "Bia", "5583", "Erro 1", "Arq1"}}});
     EXPECT_EQ(c.janela.LblTotalErros()->text(), QStringLiteral("2"));
     EXPECT_EQ(c.janela.DBGridErros()->model()->index(1, 3).data().toString(), QStringLiteral("Erro 1"));
 }
 
-TEST_F(ConsoleAcoesTest, DueRowsAreReadForTheViewOnlyWhileTheWindowShows) {
+TEST_F(ConsoleAcoesTest, TheErrorListCountsEveryFailedRowAndReadsTheRestAsItIsScrolled) {
+    const int falhas = 2 * ArmazemFila::kPaginaErros + 3;
+    c.s.inst.conexao.executar(
+        QStringLiteral("With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < %1) "
+                       "Insert Into QN_Principal.QN_Whatsapp_Fila (ID_Sessao, Fone_Contato, Erro) "
+                       "Select '1', '5582' || i, 'Erro ' || i From n")
+            .arg(falhas));
+    c.janela.abas()->setCurrentIndex(2);
+    Q_EMIT c.s.servico->errosCarregados(c.s.servico->armazem().Carregar_Erros());
+    QTableView* grade = c.janela.DBGridErros();
+    EXPECT_EQ(c.janela.LblTotalErros()->text(), QString::number(falhas));
+    EXPECT_EQ(grade->model()->rowCount(), ArmazemFila::kPaginaErros);
+    for (int i = 0; i < 4; ++i) {
+        grade->scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(grade->model()->rowCount(), falhas);
+    EXPECT_FALSE(grade->model()->canFetchMore({}));
+    EXPECT_EQ(grade->model()->index(falhas - 1, 3).data().toString(), QStringLiteral("Erro %1").arg(falhas));
+}
+
+TEST_F(ConsoleAcoesTest, DueRowsAreReadForTheViewOnlyWhileTheWindowShowsItsTab) {
     c.janela.hide();
     c.s.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582911112222@c.us"), QStringLiteral("oculta"));
     c.s.tick();
@@ -105,6 +126,18 @@ TEST_F(ConsoleAcoesTest, DueRowsAreReadForTheViewOnlyWhileTheWindowShows) {
     EXPECT_EQ(c.janela.DBGridFila()->model()->index(0, 2).data().toString(), QStringLiteral("5582933334444@c.us"));
     EXPECT_EQ(c.janela.campoProximo(QStringLiteral("Fone_Contato"))->text(), QStringLiteral("5582933334444@c.us"));
     EXPECT_EQ(c.janela.MmMensagemProximo()->toPlainText(), QStringLiteral("visível"));
+
+    // Another tab in front: the view keeps what it showed and nothing is read for it.
+    c.janela.abas()->setCurrentIndex(2);
+    c.s.inst.relogio.avancar(60 * 60 * 1000);
+    c.s.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582955556666@c.us"), QStringLiteral("atrás"));
+    c.s.tick();
+    EXPECT_EQ(c.janela.campoProximo(QStringLiteral("Fone_Contato"))->text(), QStringLiteral("5582933334444@c.us"));
+    c.janela.abas()->setCurrentIndex(0);
+    c.s.inst.relogio.avancar(60 * 60 * 1000);
+    c.s.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582977778888@c.us"), QStringLiteral("de volta"));
+    c.s.tick();
+    EXPECT_EQ(c.janela.MmMensagemProximo()->toPlainText(), QStringLiteral("de volta"));
 }
 
 TEST_F(ConsoleAcoesTest, RetryPutsEverySelectedFailedRowBackAndRefreshesTheList) {

@@ -1,6 +1,7 @@
 #include "BancoFila.h"
 
 #include "comum/Erro.h"
+#include "support/RastreioSql.h"
 
 #include <functional>
 
@@ -160,7 +161,9 @@ TEST_F(ArmazemFilaTest, CarregarErrosListsEveryFailedRowNotSent) {
         r.sort();
         return r;
     };
-    const QList<ErroFila> erros = armazem.Carregar_Erros();
+    const PaginaErros pagina = armazem.Carregar_Erros();
+    const QList<ErroFila>& erros = pagina.linhas;
+    EXPECT_EQ(pagina.total, 4);
     EXPECT_EQ(ordens(erros), (QStringList{erro0, erroVazio, enviadoVazio, enviadoBrancos}));
     for (const ErroFila& e : erros)
         if (e.Ordem == erro0) {
@@ -182,8 +185,44 @@ TEST_F(ArmazemFilaTest, CarregarErrosListsEveryFailedRowNotSent) {
     };
     for (const auto& f : filtros) {
         ArmazemFila filtrado(inst.conexao, registro, gerais, FiltroSessao(QLatin1String(f.filtro)));
-        EXPECT_EQ(ordens(filtrado.Carregar_Erros()), f.esperadas) << f.filtro;
+        const PaginaErros pagina = filtrado.Carregar_Erros();
+        EXPECT_EQ(ordens(pagina.linhas), f.esperadas) << f.filtro;
+        EXPECT_EQ(pagina.total, f.esperadas.size()) << f.filtro;
     }
+}
+
+// A long error list is read a page at a time, each page starting after the last row of the one before, through
+// the index of failed rows in Ordem order: neither the whole queue nor every failed row is read or sorted.
+TEST_F(ArmazemFilaTest, TheErrorListIsReadInPagesThroughItsIndex) {
+    const int falhas = 2 * ArmazemFila::kPaginaErros + 8; // even: two of every three rows fail
+    inst.conexao.executar(QStringLiteral("With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < %1) "
+                                         "Insert Into QN_Principal.QN_Whatsapp_Fila (ID_Sessao, Fone_Contato, Erro) "
+                                         "Select '1', '5582' || i, Case When i % 3 = 0 Then Null Else 'Erro ' || i "
+                                         "End From n")
+                              .arg(falhas / 2 * 3));
+    const PaginaErros primeira = armazem.Carregar_Erros();
+    ASSERT_EQ(primeira.total, falhas);
+    QList<ErroFila> todas = primeira.linhas;
+    EXPECT_EQ(todas.size(), ArmazemFila::kPaginaErros);
+    QStringList paginas;
+    {
+        teste::RastreioSql rastreio(inst.conexao);
+        for (QList<ErroFila> mais; !(mais = armazem.errosApos(todas.last().Ordem)).isEmpty();)
+            todas += mais;
+        paginas = rastreio.comandos;
+    }
+    ASSERT_EQ(todas.size(), falhas);
+    EXPECT_EQ(paginas.size(), 3) << "two pages and the empty one after the last";
+    for (int i = 1; i < todas.size(); ++i)
+        ASSERT_LT(todas[i - 1].Ordem.toLongLong(), todas[i].Ordem.toLongLong()) << i;
+    EXPECT_EQ(todas.last().Erro, QStringLiteral("Erro %1").arg(todas.last().Ordem));
+
+    const QString plano = teste::planoConsulta(inst.conexao, paginas.first()).join(QLatin1Char('\n'));
+    EXPECT_TRUE(plano.contains(QLatin1String("USING INDEX IX_QN_Whatsapp_Fila_ListaErros (Ordem>?)")))
+        << plano.toStdString();
+    EXPECT_FALSE(plano.contains(QLatin1String("TEMP B-TREE"))) << plano.toStdString();
+
+    EXPECT_THROW(armazem.errosApos(QStringLiteral("7 or 1=1")), Erro);
 }
 
 TEST_F(ArmazemFilaTest, CarregarErrosPassesItsFailureOn) {
