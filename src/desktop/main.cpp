@@ -12,8 +12,26 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace talvora;
+
+namespace {
+
+std::atomic<bool> emExecucao{false};
+
+// Qt ends the program with exit() when its display goes away (the X server ended, the session was closed), with
+// no window left to say anything in: the operator reading the session's log learns what that means here.
+void avisarTelaPerdida() {
+    if (emExecucao.exchange(false))
+        std::fputs("voduda_talvora: a conexão com a tela foi perdida e o programa terminou. Inicie-o de novo; uma "
+                   "mensagem que estava sendo enviada aparece na lista de erros como possivelmente entregue.\n",
+                   stderr);
+}
+
+} // namespace
 
 // The desktop program. Any argument at all selects the restart path (the last connection, no chooser); its
 // own options therefore come from the settings file, named by VODUDA_TALVORA_SETTINGS or at its default place.
@@ -57,7 +75,10 @@ int main(int argc, char** argv) {
     QObject::connect(&janela, &TfrmPrincipalTL::encerrarPrograma, &app, &QCoreApplication::exit, Qt::QueuedConnection);
     janela.show();
     QTimer::singleShot(0, &janela, [&] { janela.iniciar(argc > 1); });
+    std::atexit(avisarTelaPerdida);
+    emExecucao = true;
     const int r = QApplication::exec();
+    emExecucao = false;
     // The reachability thread stops before the window goes.
     servico.parar();
     registro.descarregar(true);

@@ -91,8 +91,10 @@ TEST_F(EscolhaRedeJanelaTest, EnterAndDoubleClickConnectTheCurrentRowAndAFailure
     EXPECT_EQ(aceita.count(), 0);
     EXPECT_FALSE(QFile::exists(opcoes.arquivoUltimaConexao));
 
-    g->setCurrentIndex(g->model()->index(1, 0));
-    Q_EMIT g->doubleClicked(g->currentIndex());
+    const QPoint segunda = g->visualRect(g->model()->index(1, 0)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, segunda);
+    EXPECT_EQ(g->currentIndex().row(), 1);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, segunda);
     EXPECT_EQ(aceita.count(), 1) << avisos.textos.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(atende.login().usuario, QStringLiteral("loja"));
     EXPECT_TRUE(conexao.conectado());
