@@ -1,5 +1,5 @@
 #!/bin/sh
-# Checks a built Debian package: the service's program and unit are in it, owned by root with the usual modes;
+# Checks a built Debian package: the service's program and unit, the desktop program with its menu entry and icon are in it, owned by root with the usual modes;
 # nothing else is (no test program, benchmark or sandbox, and never the settings or data folders, which a removal
 # would then delete); the unit starts a program of the package as the user its postinst creates; the maintainer
 # scripts are there; the database driver loaded at run time is a dependency. Exit 77: the package was not built.
@@ -25,12 +25,16 @@ presente() {
 }
 presente -rwxr-xr-x ./usr/bin/voduda_talvorad
 presente -rw-r--r-- ./usr/lib/systemd/system/voduda-talvora.service
+presente -rwxr-xr-x ./usr/bin/voduda_talvora
+presente -rw-r--r-- ./usr/share/applications/voduda-talvora.desktop
+presente -rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/voduda-talvora.svg
 
 NAO_ROOT=$(echo "$LISTA" | awk '$2 != "root/root" { print $6 }')
 [ -z "$NAO_ROOT" ] || falha "not owned by root: $NAO_ROOT"
-# Files (not folders) outside the program folder, the unit folder and the documentation, or programs that are not
-# ours to install.
+# Files (not folders) outside the programs, the unit, the menu entry, the icon and the documentation, or programs
+# that are not ours to install.
 ESPERADOS='^\./usr/bin/voduda_talvorad?$|^\./usr/lib/systemd/system/voduda-talvora\.service$|^\./usr/share/doc/voduda-talvora/'
+ESPERADOS="$ESPERADOS"'|^\./usr/share/applications/voduda-talvora\.desktop$|^\./usr/share/icons/hicolor/scalable/apps/voduda-talvora\.svg$'
 ESTRANHOS=$(echo "$LISTA" | awk '$1 !~ /^d/ { print $6 }' | grep -vE "$ESPERADOS")
 [ -z "$ESTRANHOS" ] || falha "unexpected files: $ESTRANHOS"
 echo "$LISTA" | awk '{ print $6 }' | grep -qE '^\./(etc|var)/' && falha "ships files under /etc or /var"
