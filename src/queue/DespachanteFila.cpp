@@ -67,10 +67,7 @@ void DespachanteFila::carregarFilaGeral() {
                        QStringLiteral(" Select * From QN_Principal.QN_Whatsapp_Fila ") + condicaoDevidas(p_.conexao) +
                            p_.filtro.condicao() + kOrdem + QStringLiteral(" Limit %1").arg(kLimiteFilaGeral)),
         parametros);
-    QList<LinhaFila> linhas;
-    while (q.next())
-        linhas << LinhaFila::deConsulta(q);
-    Q_EMIT filaGeralCarregada(linhas);
+    Q_EMIT filaGeralCarregada(LinhaFila::deConsulta(q));
 }
 
 QString DespachanteFila::condicaoProximo() const {
@@ -99,8 +96,8 @@ std::optional<LinhaFila> DespachanteFila::lerProximo() {
                 condicaoProximo() + kOrdem + QStringLiteral(" Limit 1")),
         parametros);
     std::optional<LinhaFila> linha;
-    if (q.next())
-        linha = LinhaFila::deConsulta(q);
+    if (const QList<LinhaFila> linhas = LinhaFila::deConsulta(q); !linhas.isEmpty())
+        linha = linhas.first();
     Q_EMIT proximoRegistro(linha);
     return linha;
 }

@@ -6,27 +6,39 @@
 
 namespace talvora {
 
-LinhaFila LinhaFila::deConsulta(const QSqlQuery& q) {
-    auto texto = [&](const char* coluna) { return q.value(QLatin1String(coluna)).toString(); };
-    LinhaFila l;
-    l.Ordem = texto("Ordem");
-    l.ID_Sessao = texto("ID_Sessao");
-    l.Fone_Contato = texto("Fone_Contato");
-    l.Nome_Contato = texto("Nome_Contato");
-    l.Fone_Loja = texto("Fone_Loja");
-    l.Mensagem = texto("Mensagem");
-    l.Resposta = texto("Resposta");
-    l.ID_Relatorio = texto("ID_Relatorio");
-    l.Rotina_Origem = texto("Rotina_Origem");
-    l.Ordem_Registro = texto("Ordem_Registro");
-    l.Filtro = texto("Filtro");
-    l.Prioridade = texto("Prioridade");
-    l.Interpretar = q.value(QStringLiteral("Interpretar")).toInt() != 0;
-    l.Data_Solicitacao = lerDataHora(q.value(QStringLiteral("Data_Solicitacao")));
-    l.Data_Agendado = lerDataHora(q.value(QStringLiteral("Data_Agendado")));
-    if (q.record().indexOf(QStringLiteral("Segundos")) >= 0)
-        l.Segundos = q.value(QStringLiteral("Segundos")).toLongLong();
-    return l;
+QList<LinhaFila> LinhaFila::deConsulta(QSqlQuery& q) {
+    const QSqlRecord colunas = q.record();
+    const auto indice = [&](const char* nome) { return colunas.indexOf(QLatin1String(nome)); };
+    const int ordem = indice("Ordem"), sessao = indice("ID_Sessao"), fone = indice("Fone_Contato"),
+              nome = indice("Nome_Contato"), foneLoja = indice("Fone_Loja"), mensagem = indice("Mensagem"),
+              resposta = indice("Resposta"), relatorio = indice("ID_Relatorio"), rotina = indice("Rotina_Origem"),
+              registro = indice("Ordem_Registro"), filtro = indice("Filtro"), prioridade = indice("Prioridade"),
+              interpretar = indice("Interpretar"), solicitacao = indice("Data_Solicitacao"),
+              agendado = indice("Data_Agendado"), segundos = indice("Segundos");
+    QList<LinhaFila> linhas;
+    while (q.next()) {
+        const auto texto = [&](int i) { return q.value(i).toString(); };
+        LinhaFila l;
+        l.Ordem = texto(ordem);
+        l.ID_Sessao = texto(sessao);
+        l.Fone_Contato = texto(fone);
+        l.Nome_Contato = texto(nome);
+        l.Fone_Loja = texto(foneLoja);
+        l.Mensagem = texto(mensagem);
+        l.Resposta = texto(resposta);
+        l.ID_Relatorio = texto(relatorio);
+        l.Rotina_Origem = texto(rotina);
+        l.Ordem_Registro = texto(registro);
+        l.Filtro = texto(filtro);
+        l.Prioridade = texto(prioridade);
+        l.Interpretar = q.value(interpretar).toInt() != 0;
+        l.Data_Solicitacao = lerDataHora(q.value(solicitacao));
+        l.Data_Agendado = lerDataHora(q.value(agendado));
+        if (segundos >= 0)
+            l.Segundos = q.value(segundos).toLongLong();
+        linhas << std::move(l);
+    }
+    return linhas;
 }
 
 } // namespace talvora

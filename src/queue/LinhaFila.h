@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QSqlQuery>
 #include <QString>
 
@@ -25,8 +26,9 @@ struct LinhaFila {
     QDateTime Data_Agendado;
     qint64 Segundos = 0;  // how long the row has been due
 
-    // Reads the current row of a query that selects these columns by name.
-    static LinhaFila deConsulta(const QSqlQuery& q);
+    // Reads the remaining rows of a query that selects these columns by name. The columns are found by name once:
+    // a lookup per value rebuilds the query's record each time, which made reading the due-rows view slow.
+    static QList<LinhaFila> deConsulta(QSqlQuery& q);
 };
 
 } // namespace talvora
