@@ -3,6 +3,8 @@
 #include "http/ClienteHttp.h"
 #include "platform/VerificacaoInternet.h"
 
+#include <chrono>
+
 namespace talvora {
 
 TInternetCheckThread::TInternetCheckThread(QString endereco, OpcoesHttp opcoes, int intervaloMs, QObject* parent)
@@ -12,9 +14,9 @@ TInternetCheckThread::~TInternetCheckThread() { parar(); }
 
 void TInternetCheckThread::parar() {
     {
-        QMutexLocker l(&mutex_);
+        std::lock_guard l(mutex_);
         parar_ = true;
-        acordar_.wakeAll();
+        acordar_.notify_all();
     }
     wait();
 }
@@ -26,7 +28,7 @@ void TInternetCheckThread::run() {
     head.url = urlDoEndereco(endereco_, false);
     for (;;) {
         {
-            QMutexLocker l(&mutex_);
+            std::lock_guard l(mutex_);
             if (parar_)
                 return;
         }
@@ -38,9 +40,8 @@ void TInternetCheckThread::run() {
             // Any failure is the offline state, not an error.
         }
         Q_EMIT resultado(online);
-        QMutexLocker l(&mutex_);
-        if (!parar_)
-            acordar_.wait(&mutex_, QDeadlineTimer(intervaloMs_));
+        std::unique_lock l(mutex_);
+        acordar_.wait_for(l, std::chrono::milliseconds(intervaloMs_), [this] { return parar_; });
     }
 }
 

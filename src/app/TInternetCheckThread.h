@@ -2,15 +2,16 @@
 
 #include "http/OpcoesHttp.h"
 
-#include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
+#include <condition_variable>
+#include <mutex>
 
 namespace talvora {
 
 // The reachability thread: an HTTP HEAD of the plain-HTTP form of the reachability address every interval.
 // It only reports the result (queued to the receiver's thread through `resultado`); it never switches timers.
-// Stopping wakes it at once instead of waiting out its sleep.
+// Stopping wakes it at once instead of waiting out its sleep. Standard mutex and condition variable: Qt's
+// condition variable releases and retakes the mutex inside the Qt library, out of ThreadSanitizer's sight.
 class TInternetCheckThread : public QThread {
     Q_OBJECT
 public:
@@ -30,8 +31,8 @@ private:
     const QString endereco_;
     const OpcoesHttp opcoes_;
     const int intervaloMs_;
-    QMutex mutex_;
-    QWaitCondition acordar_;
+    std::mutex mutex_;
+    std::condition_variable acordar_;
     bool parar_ = false;
 };
 
