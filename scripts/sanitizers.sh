@@ -12,7 +12,9 @@ command -v ccache >/dev/null 2>&1 && lancador="-DCMAKE_CXX_COMPILER_LAUNCHER=cca
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$raiz/tests/sanitizers/lsan.supp:print_suppressions=0"
-export TSAN_OPTIONS="suppressions=$raiz/tests/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1:print_suppressions=0"
+# die_after_fork=0: tests start helper programs (QProcess) from a process that already runs threads, which
+# ThreadSanitizer otherwise refuses; the child only executes another program.
+export TSAN_OPTIONS="suppressions=$raiz/tests/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1:print_suppressions=0:die_after_fork=0"
 export QT_QPA_PLATFORM=offscreen
 
 # verificar <build folder> <sanitizer list>
