@@ -115,10 +115,11 @@ TEST(IndicesFila, WaitForTheInstallationsErrorColumnThenAreMadeOnce) {
 
     conexao.executar(QStringLiteral("Alter Table QN_Principal.QN_Whatsapp_Fila Add Column Erro Text"));
     TGerenciar_Tabelas(conexao).Tabelas();
-    // With the summary's own indexes, made in the same pass.
+    // With the summary's and the error list's own indexes, made in the same pass.
     EXPECT_EQ(indices(), QStringLiteral("IX_QN_Whatsapp_Fila_Abertas,IX_QN_Whatsapp_Fila_Contagem,"
                                         "IX_QN_Whatsapp_Fila_DataIrregular,IX_QN_Whatsapp_Fila_Enviado,"
-                                        "IX_QN_Whatsapp_Fila_Falhas,IX_QN_Whatsapp_Fila_Pendentes,"
+                                        "IX_QN_Whatsapp_Fila_Falhas,IX_QN_Whatsapp_Fila_ListaErros,"
+                                        "IX_QN_Whatsapp_Fila_Pendentes,"
                                         "IX_QN_Whatsapp_Fila_Validar,IX_QN_Whatsapp_Log_Data_Hora"));
     EXPECT_EQ(carimbo(), 1);
 
