@@ -87,16 +87,24 @@ struct Instalacao {
     }
 };
 
+// The objects the desktop program makes over its settings, in its order: the service, its operations, the window.
+struct Programa {
+    Configuracao config;
+    RegistroAtividade registro;
+    AvisosRegistro avisos{registro};
+    RelogioSistema relogio;
+    Conexao conexao{config.configConexao(), &relogio};
+    ServicoTalvora servico{config, conexao, registro, avisos, relogio};
+    OperacoesConsole operacoes{servico, conexao, registro, avisos, relogio};
+    TfrmPrincipalTL janela{servico, operacoes, conexao, registro, avisos, config};
+
+    explicit Programa(Configuracao c) : config(std::move(c)) {}
+};
+
 // The child of a start-up run: what the desktop program does, up to the window's first paint.
 int filho(const QString& arquivo) {
-    const Configuracao config = Configuracao::ler(arquivo);
-    RegistroAtividade registro;
-    AvisosRegistro avisos(registro);
-    RelogioSistema relogio;
-    Conexao conexao(config.configConexao(), &relogio);
-    ServicoTalvora servico(config, conexao, registro, avisos, relogio);
-    OperacoesConsole operacoes(servico, conexao, registro, avisos, relogio);
-    TfrmPrincipalTL janela(servico, operacoes, conexao, registro, avisos, config);
+    Programa p(Configuracao::ler(arquivo));
+    TfrmPrincipalTL& janela = p.janela;
     struct Pintura : QObject {
         bool eventFilter(QObject*, QEvent* e) override {
             if (e->type() == QEvent::Paint) {
@@ -111,7 +119,7 @@ int filho(const QString& arquivo) {
     janela.show();
     QTimer::singleShot(0, &janela, [&] { janela.iniciar(false); });
     const int r = QApplication::exec();
-    servico.parar();
+    p.servico.parar();
     return r;
 }
 
@@ -161,13 +169,9 @@ Quadros medirQuadros(qint64 linhas, int segundos, int tickMs, int aba) {
     Instalacao inst(gateway.url(), linhas, QDateTime::currentDateTime());
     Configuracao config = Configuracao::ler(inst.configuracao);
     config.intervaloFilaMs = tickMs;
-    RegistroAtividade registro;
-    AvisosRegistro avisos(registro);
-    RelogioSistema relogio;
-    Conexao conexao(config.configConexao(), &relogio);
-    ServicoTalvora servico(config, conexao, registro, avisos, relogio);
-    OperacoesConsole operacoes(servico, conexao, registro, avisos, relogio);
-    TfrmPrincipalTL janela(servico, operacoes, conexao, registro, avisos, config);
+    Programa p(std::move(config));
+    ServicoTalvora& servico = p.servico;
+    TfrmPrincipalTL& janela = p.janela;
     janela.show();
     Quadros q;
     QElapsedTimer t;
