@@ -42,7 +42,9 @@ inline void mudar(const QString& caminho, Mudanca m) {
         break;
     case Mudanca::Reescrito:
         f.write("outro");
-        // A later time than the first write, whatever the clock's resolution.
+        // A later time than the first write, whatever the clock's resolution. The write is flushed first:
+        // flushed on close it would stamp the file again with the coarse current time, often the creation's.
+        ASSERT_TRUE(f.flush());
         f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
         break;
     }
