@@ -7,11 +7,6 @@
 #include <QSaveFile>
 
 namespace talvora {
-namespace {
-
-bool mesmoNome(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-} // namespace
 
 IniArquivo IniArquivo::ler(const QString& caminho) {
     QFile f(caminho);

@@ -15,6 +15,8 @@ public:
     // or holds bytes that are not UTF-8 (the message names the line).
     static IniArquivo ler(const QString& caminho);
     static IniArquivo deTexto(const QString& texto);
+    // How section and key names compare.
+    static bool mesmoNome(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
     QString valor(const QString& secao, const QString& chave, const QString& padrao = {}) const;
     bool contem(const QString& secao, const QString& chave) const;

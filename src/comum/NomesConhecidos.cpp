@@ -7,10 +7,6 @@
 namespace talvora {
 namespace {
 
-bool mesmoNome(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 qsizetype distancia(const QString& a, const QString& b) {
     const QString x = a.toCaseFolded();
     const QString y = b.toCaseFolded();
@@ -44,7 +40,7 @@ void NomesConhecidos::secaoAberta(const QString& secao) {
 
 bool NomesConhecidos::secaoConhecida(const QString& secao) const {
     return secoesAbertas_.contains(secao, Qt::CaseInsensitive) ||
-           std::any_of(chaves_.begin(), chaves_.end(), [&](const Chave& c) { return mesmoNome(c.secao, secao); });
+           std::any_of(chaves_.begin(), chaves_.end(), [&](const Chave& c) { return IniArquivo::mesmoNome(c.secao, secao); });
 }
 
 QStringList NomesConhecidos::desconhecidos(const IniArquivo& ini) const {
@@ -58,7 +54,7 @@ QStringList NomesConhecidos::desconhecidos(const IniArquivo& ini) const {
             continue;
         for (const QString& chave : ini.chaves(secao))
             if (std::none_of(chaves_.begin(), chaves_.end(),
-                             [&](const Chave& c) { return mesmoNome(c.secao, secao) && mesmoNome(c.nome, chave); }))
+                             [&](const Chave& c) { return IniArquivo::mesmoNome(c.secao, secao) && IniArquivo::mesmoNome(c.nome, chave); }))
                 linhas << linhaChave(secao, chave);
     }
     return linhas;
@@ -87,7 +83,7 @@ QString NomesConhecidos::linhaChave(const QString& secao, const QString& chave) 
     qsizetype menor = -1;
     for (const Chave& c : chaves_) {
         // A key of this section wins a tie over the same name in another one.
-        const qsizetype d = distancia(chave, c.nome) * 2 + (mesmoNome(c.secao, secao) ? 0 : 1);
+        const qsizetype d = distancia(chave, c.nome) * 2 + (IniArquivo::mesmoNome(c.secao, secao) ? 0 : 1);
         if (menor < 0 || d < menor) {
             menor = d;
             melhor = &c;
@@ -97,7 +93,7 @@ QString NomesConhecidos::linhaChave(const QString& secao, const QString& chave) 
     if (!melhor || !perto(chave, menor / 2))
         return linha;
     const QString sugestao =
-        mesmoNome(melhor->secao, secao) ? melhor->nome : QStringLiteral("[%1] %2").arg(melhor->secao, melhor->nome);
+        IniArquivo::mesmoNome(melhor->secao, secao) ? melhor->nome : QStringLiteral("[%1] %2").arg(melhor->secao, melhor->nome);
     return linha + QStringLiteral("; quis dizer %1?").arg(sugestao);
 }
 

@@ -8,7 +8,7 @@ using namespace talvora;
 namespace {
 
 const QString kModelo = QStringLiteral("<NOME_CLIENTE>, compra <SEQUENCIA> de <VALOR_MOVIMENTO> na <NOME_LOJA>");
-const QString kTexto = QStringLiteral("Maria Souza, compra 500 de R$ 10,00 na Loja Centro");
+const QString kTextoVenda = QStringLiteral("Maria Souza, compra 500 de R$ 10,00 na Loja Centro");
 
 // Branch 1, operation 5, session 3; a customer with one "whatsapp" contact; both schedulers' watermark at
 // 10/12 08:00 with priority 2. The clock reads 14/12 12:00.
@@ -31,9 +31,9 @@ TEST_F(AgendadoresM7MovTest, EachSchedulerQueuesTheSaleWithItsCodeAndReport) {
     EXPECT_EQ(fila(QStringLiteral("ID_Sessao, ID_Msg, Data_Agendado, Ordem_Usuario, Fone_Contato, Nome_Contato, "
                                   "Mensagem, Resposta, ID_Relatorio, Rotina_Origem, Ordem_Registro, Filtro, "
                                   "Prioridade, Ordem_Filial_Logado, Interpretar")),
-              (QStringList{"3|<null>|2026-12-11 09:30:15.250|0|5582999990000@c.us|Maria Souza|" + kTexto +
+              (QStringList{"3|<null>|2026-12-11 09:30:15.250|0|5582999990000@c.us|Maria Souza|" + kTextoVenda +
                                "|<null>|77|M7Mov1|101|<null>|2|1|0",
-                           "3|<null>|2026-12-11 09:30:15.250|0|5582999990000@c.us|Maria Souza|" + kTexto +
+                           "3|<null>|2026-12-11 09:30:15.250|0|5582999990000@c.us|Maria Souza|" + kTextoVenda +
                                "|<null>|0|M7Mov2|101|<null>|2|1|0"}));
     for (const auto rotina : {"M7Mov1", "M7Mov2"})
         EXPECT_EQ(marca(QLatin1String(rotina)).toString(), QStringLiteral("2026-12-11 09:30:15.250")) << rotina;
@@ -189,7 +189,7 @@ TEST_F(AgendadoresM7MovTest, AFailedInsertIsLoggedAndThePassGoesOnPastIt) {
     EXPECT_TRUE(agendadores.M7Mov1Timer());
     EXPECT_EQ(vendasNaFila(), QStringList{"102"});
     ASSERT_EQ(linhasLog().size(), 1);
-    EXPECT_TRUE(linhasLog().first().startsWith("3|" + kTexto + "|Erro na função 'Enviar_Whatsapp_Fila'recusada"))
+    EXPECT_TRUE(linhasLog().first().startsWith("3|" + kTextoVenda + "|Erro na função 'Enviar_Whatsapp_Fila'recusada"))
         << linhasLog().first().toStdString();
     ASSERT_EQ(atividade.linhas.size(), 1);
     EXPECT_TRUE(atividade.linhas.first().startsWith(QStringLiteral("Erro: recusada")));
@@ -203,7 +203,7 @@ TEST_F(AgendadoresM7MovTest, ABlankPriorityFailsEveryInsertOfThePass) {
     EXPECT_TRUE(agendadores.M7Mov2Timer());
     EXPECT_TRUE(vendasNaFila().isEmpty());
     EXPECT_EQ(linhasLog(),
-              QStringList{"3|" + kTexto + "|Erro na função 'Enviar_Whatsapp_Fila''' não é um número inteiro válido"});
+              QStringList{"3|" + kTextoVenda + "|Erro na função 'Enviar_Whatsapp_Fila''' não é um número inteiro válido"});
     EXPECT_EQ(marca(QStringLiteral("M7Mov2")).toString(), QStringLiteral("2026-12-11 09:00:00.000"));
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const QString kGateway = QStringLiteral("evolution");
+const QString kGatewayEvolution = QStringLiteral("evolution");
 
 void responder(httplib::Response& res, int status, const Json& corpo) {
     res.status = status;
@@ -111,7 +111,7 @@ void registrarRotasEvolution(httplib::Server& http, const std::string& chave, Qu
         const auto corpo = lerCorpo(req, res, {{"number", false}, {"text", false}});
         if (!corpo)
             return;
-        quadro.anunciar(kGateway, numeroDoQuadro(*corpo), texto(*corpo, "text"));
+        quadro.anunciar(kGatewayEvolution, numeroDoQuadro(*corpo), texto(*corpo, "text"));
         responderEnviada(res, (*corpo)["number"], {{"conversation", (*corpo)["text"]}});
     });
 
@@ -124,7 +124,7 @@ void registrarRotasEvolution(httplib::Server& http, const std::string& chave, Qu
         const auto tamanho = tamanhoMidia(res, (*corpo)["media"]);
         if (!tamanho)
             return;
-        quadro.anunciar(kGateway, numeroDoQuadro(*corpo), texto(*corpo, "caption"), texto(*corpo, "fileName"),
+        quadro.anunciar(kGatewayEvolution, numeroDoQuadro(*corpo), texto(*corpo, "caption"), texto(*corpo, "fileName"),
                         *tamanho);
         const std::string tipo = (*corpo)["mediatype"];
         responderEnviada(res, (*corpo)["number"],
@@ -142,7 +142,7 @@ void registrarRotasEvolution(httplib::Server& http, const std::string& chave, Qu
                   const auto tamanho = tamanhoMidia(res, (*corpo)["audio"]);
                   if (!tamanho)
                       return;
-                  quadro.anunciar(kGateway, numeroDoQuadro(*corpo), {}, QStringLiteral("audio"), *tamanho);
+                  quadro.anunciar(kGatewayEvolution, numeroDoQuadro(*corpo), {}, QStringLiteral("audio"), *tamanho);
                   responderEnviada(res, (*corpo)["number"], {{"audioMessage", {{"ptt", true}}}});
               });
 
@@ -160,7 +160,7 @@ void registrarRotasEvolution(httplib::Server& http, const std::string& chave, Qu
                         Json::array({Json::array({std::string("instance.") + nome + " is not of a type(s) number"})}));
             const double latitude = (*corpo)["latitude"];
             const double longitude = (*corpo)["longitude"];
-            quadro.anunciar(kGateway, numeroDoQuadro(*corpo),
+            quadro.anunciar(kGatewayEvolution, numeroDoQuadro(*corpo),
                             QStringLiteral("localização %1: %2, %3")
                                 .arg(texto(*corpo, "name"))
                                 .arg(latitude, 0, 'g', 15)
@@ -183,7 +183,7 @@ void registrarRotasEvolution(httplib::Server& http, const std::string& chave, Qu
                                      Json::array({Json::array({"contact requires fullName and wuid"})}));
             cartoes << QString::fromStdString(c["fullName"].get<std::string>() + ": " + c["wuid"].get<std::string>());
         }
-        quadro.anunciar(kGateway, numeroDoQuadro(*corpo),
+        quadro.anunciar(kGatewayEvolution, numeroDoQuadro(*corpo),
                         QStringLiteral("contato ") + cartoes.join(QStringLiteral("; ")));
         responderEnviada(res, (*corpo)["number"], {{"contactMessage", (*corpo)["contact"]}});
     });

@@ -6,9 +6,9 @@
 namespace talvora::sandbox {
 namespace {
 
-const QString kGateway = QStringLiteral("ticket");
+const QString kGatewayTicket = QStringLiteral("ticket");
 
-void responder(httplib::Response& res, int status, const std::string& mensagem) {
+void responderMensagem(httplib::Response& res, int status, const std::string& mensagem) {
     res.status = status;
     res.set_content(nlohmann::json{{"message", mensagem}}.dump(), "application/json");
 }
@@ -25,21 +25,21 @@ void registrarRotaTicket(httplib::Server& http, const std::string& caminho, cons
     const std::string padrao = QRegularExpression::escape(QString::fromStdString(caminho)).toStdString();
     http.Post(padrao, [token, &quadro](const httplib::Request& req, httplib::Response& res) {
         if (req.get_header_value("Authorization") != "Bearer " + token)
-            return responder(res, 401, "invalid token");
+            return responderMensagem(res, 401, "invalid token");
         if (req.is_multipart_form_data()) {
             if (!req.has_file("number") || !req.has_file("medias"))
-                return responder(res, 400, "number and medias are required");
+                return responderMensagem(res, 400, "number and medias are required");
             const auto arquivo = req.get_file_value("medias");
-            quadro.anunciar(kGateway, campo(req, "number"), campo(req, "body"),
+            quadro.anunciar(kGatewayTicket, campo(req, "number"), campo(req, "body"),
                             QString::fromStdString(arquivo.filename), qint64(arquivo.content.size()));
-            return responder(res, 200, "message sent");
+            return responderMensagem(res, 200, "message sent");
         }
         const auto corpo = nlohmann::json::parse(req.body, nullptr, false);
         if (!corpo.is_object() || !corpo.contains("number") || !corpo["number"].is_string())
-            return responder(res, 400, "number is required");
-        quadro.anunciar(kGateway, QString::fromStdString(corpo["number"].get<std::string>()),
+            return responderMensagem(res, 400, "number is required");
+        quadro.anunciar(kGatewayTicket, QString::fromStdString(corpo["number"].get<std::string>()),
                         QString::fromStdString(corpo.value("body", std::string())));
-        responder(res, 200, "message sent");
+        responderMensagem(res, 200, "message sent");
     });
 }
 

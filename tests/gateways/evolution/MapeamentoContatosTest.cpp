@@ -1,5 +1,6 @@
 #include "gateways/evolution/MapeamentoContatos.h"
 #include "comum/Erro.h"
+#include "JsonTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +8,6 @@ using namespace talvora;
 namespace mc = talvora::mapeamento_contatos;
 
 namespace {
-
-Json json(const char* texto) {
-    return Json::parse(texto);
-}
 
 struct CasoContato {
     const char* elemento;

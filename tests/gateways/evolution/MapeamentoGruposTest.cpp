@@ -1,6 +1,7 @@
 #include "gateways/evolution/MapeamentoGrupos.h"
 #include "comum/Erro.h"
 #include "gateways/evolution/MapeamentoEtiquetas.h"
+#include "JsonTeste.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -8,10 +9,6 @@
 using namespace talvora;
 
 namespace {
-
-Json json(const char* texto) {
-    return Json::parse(texto);
-}
 
 struct CasoGrupo {
     const char* elemento;

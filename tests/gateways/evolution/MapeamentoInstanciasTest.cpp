@@ -1,5 +1,6 @@
 #include "gateways/evolution/MapeamentoInstancias.h"
 #include "comum/Erro.h"
+#include "JsonTeste.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -8,10 +9,6 @@ using namespace talvora;
 namespace mi = talvora::mapeamento_instancias;
 
 namespace {
-
-Json json(const char* texto) {
-    return Json::parse(texto);
-}
 
 struct CasoLista {
     const char* nome;
