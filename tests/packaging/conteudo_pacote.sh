@@ -2,9 +2,11 @@
 # Checks a built Debian package: the service's program and unit, the desktop program with its menu entry and icon are in it, owned by root with the usual modes;
 # nothing else is (no test program, benchmark or sandbox, and never the settings or data folders, which a removal
 # would then delete); the unit starts a program of the package as the user its postinst creates; the maintainer
-# scripts are there; the database driver loaded at run time is a dependency. Exit 77: the package was not built.
+# scripts are there; the database driver loaded at run time is a dependency; the Maintainer field is the one the
+# build was configured with ($2). Exit 77: the package was not built.
 set -u
 DEB=$1
+MANTENEDOR=$2
 if [ ! -f "$DEB" ]; then
     echo "package not built: $DEB (scripts/package.sh builds it)"
     exit 77
@@ -46,6 +48,7 @@ for s in postinst prerm postrm; do
     [ -x "$TMP/controle/$s" ] || falha "maintainer script $s missing or not executable"
 done
 grep -E '^Depends:.*libqt6sql6-sqlite' "$TMP/controle/control" >/dev/null || falha "Depends lacks libqt6sql6-sqlite"
+grep -qxF "Maintainer: $MANTENEDOR" "$TMP/controle/control" || falha "Maintainer is not '$MANTENEDOR'"
 
 UNIDADE=$(dpkg-deb --fsys-tarfile "$DEB" | tar -xOf - ./usr/lib/systemd/system/voduda-talvora.service)
 PROGRAMA=$(echo "$UNIDADE" | sed -n 's/^ExecStart=\([^ ]*\).*/\1/p')
