@@ -9,7 +9,7 @@ lancador=""
 command -v ccache >/dev/null 2>&1 && lancador="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
 
 # Every finding ends the program with an error, so the test that met it fails.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export ASAN_OPTIONS="suppressions=$raiz/tests/sanitizers/asan.supp:detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$raiz/tests/sanitizers/lsan.supp:print_suppressions=0"
 # die_after_fork=0: tests start helper programs (QProcess) from a process that already runs threads, which

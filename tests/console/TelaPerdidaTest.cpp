@@ -43,9 +43,9 @@ TEST(TelaPerdida, TheProgramEndsSayingWhyAndLeavesTheQueueFree) {
     ini.gravar(arquivo);
 
     QProcess x;
-    x.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                     QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                                     QStringLiteral("tcp")});
+    x.start(QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+             QStringLiteral("800x600x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QByteArray tela;
     while (!tela.contains('\n') && x.waitForReadyRead(10000))
         tela += x.readAllStandardOutput();
@@ -58,14 +58,20 @@ TEST(TelaPerdida, TheProgramEndsSayingWhyAndLeavesTheQueueFree) {
     ambiente.insert(QStringLiteral("VODUDA_TALVORA_SETTINGS"), arquivo);
     programa.setProcessEnvironment(ambiente);
     programa.start(QStringLiteral(TALVORA_DESKTOP), {});
-    ASSERT_TRUE(gateway.aguardar(1, 20000)) << programa.readAllStandardError().toStdString();
+    if (!gateway.aguardar(1, 20000)) {
+        // What the program said is read only once it has ended.
+        programa.kill();
+        programa.waitForFinished(10000);
+        FAIL() << "nothing was sent within 20 s; the program wrote: " << programa.readAllStandardError().toStdString();
+    }
 
     x.terminate();
     ASSERT_TRUE(x.waitForFinished(10000));
     ASSERT_TRUE(programa.waitForFinished(15000));
     const QString saida = QString::fromLocal8Bit(programa.readAllStandardError());
     EXPECT_NE(programa.exitCode(), 0);
-    EXPECT_TRUE(saida.contains(QStringLiteral("a conexão com a tela foi perdida e o programa terminou"))) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("a conexão com a tela foi perdida e o programa terminou")))
+        << saida.toStdString();
     EXPECT_FALSE(TravaServico::emUso(inst.conexao));
     EXPECT_FALSE(inst.valor(QStringLiteral("Select Data_Enviado From QN_Principal.QN_Whatsapp_Fila")).isNull());
 }
