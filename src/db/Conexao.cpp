@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QUrl>
 
 namespace talvora {
 namespace {
@@ -107,12 +108,21 @@ void Conexao::abrirEmbutido(QSqlDatabase& db, bool exigirArquivos) {
                            sugestaoInstalar());
         }
     db.setDatabaseName(QStringLiteral(":memory:"));
+    // A read-only attachment is asked for with a file URI ("mode=ro"), which SQLite reads only when told to.
+    if (config_.somenteLeitura)
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     if (!db.open())
         throw Erro(mensagemDe(db.lastError()));
     registrarFuncoesSqlite(db, *relogio_);
     for (const auto nome : kBancosEmbutidos) {
         const QString arquivo = pasta.absoluteFilePath(QLatin1String(nome) + QStringLiteral(".db"));
         try {
+            if (config_.somenteLeitura) {
+                executar(QStringLiteral("ATTACH DATABASE :arquivo AS %1").arg(QLatin1String(nome)),
+                         {{"arquivo",
+                           QUrl::fromLocalFile(arquivo).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro")}});
+                continue;
+            }
             executar(QStringLiteral("ATTACH DATABASE :arquivo AS %1").arg(QLatin1String(nome)), {{"arquivo", arquivo}});
             // Another program (the ERP) writes into the same files: wait for its locks instead of failing.
             executar(QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(QLatin1String(nome)));
@@ -121,6 +131,8 @@ void Conexao::abrirEmbutido(QSqlDatabase& db, bool exigirArquivos) {
         }
     }
     executar(QStringLiteral("PRAGMA busy_timeout = 5000"));
+    if (config_.somenteLeitura)
+        executar(QStringLiteral("PRAGMA query_only = 1"));
 }
 
 void Conexao::abrirSqlServer(QSqlDatabase& db) {

@@ -47,6 +47,7 @@ public:
     Backend backend() const { return config_.backend; }
     bool embutido() const { return config_.backend == Backend::Embutido; }
     const ConfigConexao& config() const { return config_; }
+    const Relogio& relogio() const { return *relogio_; }
     void setConfig(const ConfigConexao& config) { config_ = config; }
 
     // The rendering of a statement for this connection's backend.

@@ -18,6 +18,8 @@ struct ConfigConexao {
     QString driverOdbc = QStringLiteral("FreeTDS");
     QString bancoPadrao = QStringLiteral("M7_Real");
     int timeoutLoginSegundos = 15;
+    // Embedded: the files are attached read-only and the connection refuses every change (report queries).
+    bool somenteLeitura = false;
 
     static ConfigConexao embutida(const QString& pasta) {
         ConfigConexao c;

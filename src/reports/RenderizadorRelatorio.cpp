@@ -42,12 +42,8 @@ void RenderizadorRelatorio::preparar() {
             if (std::none_of(valores.begin(), valores.end(), [&](const auto& v) { return v.first == nome; }))
                 valores.emplace_back(nome, parametros_.value(m.captured(1).toInt() - 1));
         }
-        try {
-            consulta_ = conexao_.executar(modelo_.consulta, valores);
-        } catch (const Erro& e) {
-            throw Erro(QStringLiteral("a consulta falhou: ") + e.mensagem());
-        }
-        colunas_ = consulta_->record();
+        leitura_.emplace(conexao_, modelo_.consulta, valores);
+        colunas_ = leitura_->consulta().record();
     }
     for (const BandaRelatorio* banda : bandas(modelo_))
         for (const ItemRelatorio& item : banda->itens) {
@@ -67,8 +63,9 @@ int RenderizadorRelatorio::desenhar(DestinoPaginas& destino, int limitePaginas) 
     const double topo = ModeloRelatorio::kMargemMm;
     const double inicioDetalhe = topo + modelo_.cabecalho.altura;
     const double fimDetalhe = ModeloRelatorio::kAlturaPaginaMm - ModeloRelatorio::kMargemMm - modelo_.rodape.altura;
-    bool temLinha = consulta_ && consulta_->next();
-    QSqlRecord linha = temLinha ? consulta_->record() : colunas_;
+    QSqlQuery* consulta = leitura_ ? &leitura_->consulta() : nullptr;
+    bool temLinha = consulta && consulta->next();
+    QSqlRecord linha = temLinha ? consulta->record() : colunas_;
     int pagina = 0;
     cortado_ = false;
     while (true) {
@@ -85,9 +82,9 @@ int RenderizadorRelatorio::desenhar(DestinoPaginas& destino, int limitePaginas) 
             desenharBanda(p, modelo_.detalhe, y, linha, pagina);
             y += modelo_.detalhe.altura;
             ultima = linha;
-            temLinha = consulta_->next();
+            temLinha = consulta->next();
             if (temLinha)
-                linha = consulta_->record();
+                linha = consulta->record();
         }
         desenharBanda(p, modelo_.rodape, fimDetalhe, ultima, pagina);
         if (!temLinha)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Conexao.h"
+#include "db/ConsultaSomenteLeitura.h"
 #include "reports/DestinoPaginas.h"
 #include "reports/ModeloRelatorio.h"
 
@@ -24,8 +25,8 @@ public:
     // `parametros` fill :Parameter1, :Parameter2, :Parameter3 of the query, in that order.
     RenderizadorRelatorio(Conexao& conexao, ModeloRelatorio modelo, QStringList parametros);
 
-    // Runs the query and checks that every field and image file the report names exists. Throws Erro with the
-    // reason; nothing has been drawn yet.
+    // Runs the query, which may only read (a template comes from anywhere), and checks that every field and image file
+    // the report names exists. Throws Erro with the reason; nothing has been drawn yet.
     void preparar();
     // Draws the pages (after preparar) and returns how many; stops after `limitePaginas` when it is above 0.
     int desenhar(DestinoPaginas& destino, int limitePaginas = 0);
@@ -41,7 +42,7 @@ private:
     Conexao& conexao_;
     ModeloRelatorio modelo_;
     QStringList parametros_;
-    std::optional<QSqlQuery> consulta_;
+    std::optional<ConsultaSomenteLeitura> leitura_;
     QSqlRecord colunas_;
     QHash<QString, QImage> imagensArquivo_;
     QHash<QString, QFont> fontes_;

@@ -1,6 +1,8 @@
 #include "db/Conexao.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -111,6 +113,41 @@ TEST(DaemonRelatorio, ReportCommandsImportListExportAndRender) {
     }
     EXPECT_FALSE(QFile::exists(pdf + ".2"));
     EXPECT_TRUE(i.comando({QStringLiteral("report"), QStringLiteral("list")}).saida.count(QLatin1Char('\n')) == 1);
+}
+
+// A template travels between installations: one whose query would empty the queue renders nothing and says why.
+TEST(DaemonRelatorio, RenderRefusesATemplateWhoseQueryWouldChangeTheQueue) {
+    Instalacao i;
+    ASSERT_EQ(i.comando({QStringLiteral("install")}).codigo, 0);
+    i.sql({QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Fila (ID_Sessao, Fone_Contato, Mensagem, "
+                          "Rotina_Origem) Values ('1', '5582999990001@c.us', 'Ainda não enviada', 'Msg1')")});
+    QFile original(QStringLiteral(RECIBO_DEMO));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QJsonObject modelo = QJsonDocument::fromJson(original.readAll()).object();
+    modelo[QStringLiteral("consulta")] = QStringLiteral("Delete From QN_Principal.QN_Whatsapp_Fila");
+    const QString hostil = i.pasta.filePath(QStringLiteral("hostil.json"));
+    QFile f(hostil);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QJsonDocument(modelo).toJson());
+    f.close();
+    ASSERT_EQ(i.comando({QStringLiteral("report"), QStringLiteral("import"), hostil, QStringLiteral("--folder"),
+                         QStringLiteral("Recebidos")})
+                  .codigo,
+              0);
+
+    const QString pdf = i.pasta.filePath(QStringLiteral("hostil.pdf"));
+    const auto render = i.comando(
+        {QStringLiteral("report"), QStringLiteral("render"), QStringLiteral("1"), QStringLiteral("--out"), pdf});
+    EXPECT_EQ(render.codigo, 1);
+    EXPECT_TRUE(render.erro.contains(
+        QStringLiteral("Erro: a consulta só pode ler dados: DELETE em QN_Principal.QN_Whatsapp_Fila não é permitido")))
+        << render.erro.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+    talvora::Conexao c(talvora::ConfigConexao::embutida(i.pasta.filePath(QStringLiteral("dados"))));
+    c.abrir();
+    QSqlQuery q = c.executar(QStringLiteral("Select Mensagem From QN_Principal.QN_Whatsapp_Fila"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Ainda não enviada"));
 }
 
 // The real service process: scheduler 1 queues the sale with its report, and the dispatcher delivers the

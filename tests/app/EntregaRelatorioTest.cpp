@@ -100,17 +100,31 @@ TEST(EntregaRelatorio, AReportThatCannotBeRenderedFailsTheRowWithItsReasonAndSen
     const int quebrado = RepositorioRelatorios(t.inst.conexao)
                              .gravarNovo(RepositorioRelatorios::kRaiz, QStringLiteral("Quebrado"),
                                          modeloVenda(QStringLiteral("Select Linha From M7_Real.Nao_Existe")));
+    // A template imported from elsewhere whose query would empty the unsent part of the queue.
+    const int hostil = RepositorioRelatorios(t.inst.conexao)
+                           .gravarNovo(RepositorioRelatorios::kRaiz, QStringLiteral("Hostil"),
+                                       modeloVenda(QStringLiteral("Delete From QN_Principal.QN_Whatsapp_Fila Where "
+                                                                  "Data_Enviado Is Null Returning 'x' As Linha")));
     const struct {
         QString id;
         QString erro;
+        QString rotina = QStringLiteral("M7Mov1");
     } casos[] = {
         {QStringLiteral("77"), QStringLiteral("Erro relatório 77: o relatório 77 não existe no repositório")},
         {QString::number(quebrado),
          QStringLiteral("Erro relatório %1: a consulta falhou: no such table: M7_Real.Nao_Existe").arg(quebrado)},
+        {QString::number(hostil),
+         QStringLiteral("Erro relatório %1: a consulta só pode ler dados: DELETE em "
+                        "QN_Principal.QN_Whatsapp_Fila não é permitido")
+             .arg(hostil),
+         QStringLiteral("QN_1")},
     };
     for (const auto& c : casos) {
-        const QString ordem = t.enfileirarRelatorio(QStringLiteral("M7Mov1"), c.id, QString());
+        const QString ordem = t.enfileirarRelatorio(c.rotina, c.id, QString());
+        const QString linhas = QStringLiteral("Select Count(*) From QN_Principal.QN_Whatsapp_Fila");
+        const int antes = t.inst.valor(linhas).toInt();
         t.tick();
+        EXPECT_EQ(t.inst.valor(linhas).toInt(), antes);
         EXPECT_TRUE(t.coluna(ordem, QStringLiteral("Erro")).toString().startsWith(c.erro))
             << t.coluna(ordem, QStringLiteral("Erro")).toString().toStdString();
         EXPECT_TRUE(t.coluna(ordem, QStringLiteral("Data_Enviado")).isNull());

@@ -110,6 +110,15 @@ PedidoTds PedidoTds::ler(quint8 tipo, const QByteArray& corpo) {
         pedido.texto = utf16(l.bytes(corpo.size() - qFromLittleEndian<quint32>(corpo.constData())));
         return pedido;
     }
+    if (tipo == 0x0E) {
+        // Transaction manager request: the driver begins, commits and rolls back through it, not through SQL.
+        const quint16 pedidoTm = l.numero<quint16>();
+        pedido.texto = pedidoTm == 5   ? QStringLiteral("TM_BEGIN_XACT")
+                       : pedidoTm == 7 ? QStringLiteral("TM_COMMIT_XACT")
+                       : pedidoTm == 8 ? QStringLiteral("TM_ROLLBACK_XACT")
+                                       : QStringLiteral("TM_%1").arg(pedidoTm);
+        return pedido;
+    }
     if (tipo != 0x03)
         return {};
     const quint16 nome = l.numero<quint16>();

@@ -13,12 +13,14 @@ struct PedidoTds {
     // such as the current database, ends with the call.
     bool lote = false;
     quint16 procedimento = 0; // the system procedure's id (10 sp_executesql, 13 sp_prepexec); 0 for a batch
-    QString texto;            // the batch, or the statement the call runs
+    QString texto;            // the batch, the statement the call runs, or "TM_BEGIN_XACT", "TM_COMMIT_XACT",
+                              // "TM_ROLLBACK_XACT" for a transaction manager request
     // The call's bound values as text, NULL as "<null>". Binary values are read as UTF-16LE text, the form
     // in which our connection hands FreeTDS a text beyond ASCII.
     QStringList valores;
 
-    // Reads a SQL batch (packet type 1) or a procedure call (type 3); other requests give an empty one.
+    // Reads a SQL batch (packet type 1), a procedure call (type 3) or a transaction manager request (type 14);
+    // other requests give an empty one.
     static PedidoTds ler(quint8 tipo, const QByteArray& corpo);
 };
 
