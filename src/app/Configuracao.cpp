@@ -6,6 +6,8 @@
 #include "platform/CaminhosPadrao.h"
 #include "queue/CifraConfiguracao.h"
 
+#include <QFileInfo>
+
 namespace talvora {
 namespace {
 
@@ -76,6 +78,12 @@ void conferirChaveCrypt(const QString& chave) {
                                   "(escreva-a entre aspas se começar ou terminar com espaço)")
                        .arg(chave.size())
                        .arg(CifraConfiguracao::kTamanhoChave));
+    // Refused at start, not at the first send: deciphering with such a key gives other texts than were stored.
+    try {
+        CifraConfiguracao::conferirChave(chave);
+    } catch (const Erro& e) {
+        throw Erro(QStringLiteral("Configuração inválida: [Servico] ") + e.mensagem());
+    }
 }
 
 } // namespace
@@ -136,6 +144,14 @@ Configuracao Configuracao::ler(const QString& arquivo) {
     conferirChaveCrypt(c.chaveCrypt);
     c.avisos = l.desconhecidos();
     return c;
+}
+
+QString Configuracao::avisoPermissaoChave() const {
+    if (chaveCrypt.isEmpty() || !(QFileInfo(arquivo).permissions() & QFileDevice::ReadOther))
+        return {};
+    return QStringLiteral("o arquivo de configuração %1 guarda a ChaveCrypt e outros usuários podem lê-lo; "
+                          "deixe-o legível só pelo usuário do serviço (chmod 600 %1)")
+        .arg(arquivo);
 }
 
 ConfigConexao Configuracao::configConexao() const {

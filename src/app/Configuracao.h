@@ -52,7 +52,7 @@ struct Configuracao {
     QString usuarioPadrao;
     int timeoutLoginSegundos = 15;
     QString arquivoUltimaConexao;
-    QString arquivoChave;  // per-user protection key (empty: the default path)
+    QString arquivoChave; // per-user protection key (empty: the default path)
     QString arquivoRedes;
     std::optional<int> deslocamentoSenha;
     AliasesSql aliasesSql;
@@ -68,6 +68,10 @@ struct Configuracao {
     // Reads the file; a missing file gives the defaults. Throws Erro when it cannot be read, holds bytes
     // that are not UTF-8 (the message names the line) or a value is not valid (the message names the key).
     static Configuracao ler(const QString& arquivo);
+
+    // The key deciphers the gateway's credentials: when the file holding it can be read by other users, the line
+    // the service and `check` show; empty otherwise.
+    QString avisoPermissaoChave() const;
 
     // The connection settings for the embedded backend, or the defaults for SQL Server (server, user and
     // password come from the last connection).

@@ -2,8 +2,10 @@
 
 #include "comum/Erro.h"
 
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTime>
+#include <QUrl>
 
 namespace talvora::ParametrosServico {
 namespace {
@@ -39,6 +41,17 @@ void gravar(Conexao& conexao, const CifraConfiguracao& cifra, const Valores& v) 
     if (v.indiceApiDestino != QLatin1String("1") && v.indiceApiDestino != QLatin1String("2"))
         throw Erro(QStringLiteral("Gateway inválido: %1 (use 1 para o sistema de tickets ou 2 para a Evolution API)")
                        .arg(v.indiceApiDestino));
+    const QUrl endereco(v.endpoint, QUrl::StrictMode);
+    if (!endereco.isValid() || endereco.host().isEmpty() ||
+        (endereco.scheme() != QLatin1String("http") && endereco.scheme() != QLatin1String("https")))
+        throw Erro(QStringLiteral("Endereço do gateway inválido: \"%1\" (use um endereço http:// ou https://)")
+                       .arg(v.endpoint));
+    if (v.token.trimmed().isEmpty())
+        throw Erro(QStringLiteral("Token vazio: informe a chave da instância (Evolution API) ou o token do sistema "
+                                  "de tickets"));
+    static const QRegularExpression kSoDigitos(QStringLiteral("^[0-9]*$"));
+    if (!kSoDigitos.match(v.dddPadrao).hasMatch())
+        throw Erro(QStringLiteral("DDD inválido: \"%1\" (só algarismos, como 82)").arg(v.dddPadrao));
     if (!horaValida(v.autoEnvioHr1) || !horaValida(v.autoEnvioHr2))
         throw Erro(QStringLiteral("Horário inválido: use HH:mm ou HH:mm:ss"));
     const Parametros valores{{"Indice_API_Destino", v.indiceApiDestino.toInt()},

@@ -5,8 +5,10 @@
 #include "app/ServicoTalvora.h"
 #include "comum/AvisosRegistro.h"
 #include "comum/Erro.h"
+#include "daemon/ArquivoConfiguracao.h"
 #include "daemon/ComandoRelatorio.h"
 #include "daemon/ComandoStatus.h"
+#include "daemon/ComandoVerificar.h"
 #include "platform/CaminhosPadrao.h"
 #include "platform/SinaisEncerramento.h"
 #include "reports/TGerenciadorTabelaRB.h"
@@ -24,7 +26,9 @@ namespace {
 
 enum Saida { Ok = 0, FalhaExecucao = 1, Uso = 2 };
 
-void escreverErro(const QString& texto) { std::fprintf(stderr, "%s\n", qPrintable(texto)); }
+void escreverErro(const QString& texto) {
+    std::fprintf(stderr, "%s\n", qPrintable(texto));
+}
 
 // Activity lines go to standard error with a timestamp (journald keeps them).
 void ligarRegistro(RegistroAtividade& registro) {
@@ -46,6 +50,8 @@ int rodarServico(const Configuracao& config, bool pararAoIniciar) {
     QObject::connect(&registro, &RegistroAtividade::linhaAdicionada,
                      [&](const QString& linha) { ultimaLinha = linha; });
     AvisosRegistro avisos(registro);
+    if (const QString aviso = config.avisoPermissaoChave(); !aviso.isEmpty())
+        registro.adicionar(QStringLiteral("Aviso: ") + aviso);
     RelogioSistema relogio;
     Conexao conexao(config.configConexao(), &relogio);
     ServicoTalvora servico(config, conexao, registro, avisos, relogio);
@@ -92,7 +98,8 @@ int rodarServico(const Configuracao& config, bool pararAoIniciar) {
 
 int instalar(const Configuracao& config) {
     if (config.backend != Backend::Embutido) {
-        escreverErro(QStringLiteral("install cria o banco embutido; com [Banco] Backend=sqlserver as tabelas ficam no SQL Server."));
+        escreverErro(QStringLiteral(
+            "install cria o banco embutido; com [Banco] Backend=sqlserver as tabelas ficam no SQL Server."));
         return Uso;
     }
     Conexao conexao(ConfigConexao::embutida(config.pastaDados));
@@ -106,7 +113,8 @@ int instalar(const Configuracao& config) {
 int gravarParametros(const Configuracao& config, const QCommandLineParser& p) {
     const CifraConfiguracao cifra(config.chaveCrypt);
     if (!cifra.temChave())
-        throw Erro(QStringLiteral("Defina [Servico] ChaveCrypt no arquivo de configuração antes de gravar os parâmetros."));
+        throw Erro(
+            QStringLiteral("Defina [Servico] ChaveCrypt no arquivo de configuração antes de gravar os parâmetros."));
     ParametrosServico::Valores v;
     v.indiceApiDestino = p.value(QStringLiteral("gateway"));
     v.endpoint = p.value(QStringLiteral("endpoint"));
@@ -119,7 +127,8 @@ int gravarParametros(const Configuracao& config, const QCommandLineParser& p) {
     RelogioSistema relogio;
     Conexao conexao(config.configConexao(), &relogio);
     if (!conexao.embutido())
-        throw Erro(QStringLiteral("parameters grava no banco embutido; no SQL Server use a tela de parâmetros do ERP."));
+        throw Erro(
+            QStringLiteral("parameters grava no banco embutido; no SQL Server use a tela de parâmetros do ERP."));
     conexao.abrir();
     ParametrosServico::gravar(conexao, cifra, v);
     std::printf("Parâmetros gravados.\n");
@@ -130,11 +139,13 @@ int gravarParametros(const Configuracao& config, const QCommandLineParser& p) {
 
 int executar(const QStringList& argumentos) {
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Voduda Talvora: envia e interpreta mensagens de WhatsApp da fila do ERP."));
+    p.setApplicationDescription(
+        QStringLiteral("Voduda Talvora: envia e interpreta mensagens de WhatsApp da fila do ERP."));
     p.addHelpOption();
     p.addVersionOption();
-    p.addOption({QStringLiteral("settings"), QStringLiteral("Arquivo de configuração (padrão: %1).")
-                                                 .arg(CaminhosPadrao::arquivoConfiguracao()),
+    p.addOption({QStringLiteral("settings"),
+                 QStringLiteral("Arquivo de configuração (padrão: VODUDA_TALVORA_SETTINGS, %1 ou %2).")
+                     .arg(CaminhosPadrao::arquivoConfiguracaoSistema(), CaminhosPadrao::arquivoConfiguracao()),
                  QStringLiteral("FILE")});
     p.addOption({QStringLiteral("stop-when-running"),
                  QStringLiteral("Inicia, informa quando está em execução e termina (verificação de instalação).")});
@@ -152,14 +163,16 @@ int executar(const QStringList& argumentos) {
     ComandoRelatorio::declararOpcoes(p);
     p.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("install | parameters | encipher TEXT | status | report list|export|import|render "
+        QStringLiteral("install | parameters | encipher TEXT | status | check | report list|export|import|render "
                        "(nenhum: executa o serviço)"));
     p.process(argumentos);
 
     QString arquivo = p.value(QStringLiteral("settings"));
-    if (arquivo.isEmpty())
-        arquivo = qEnvironmentVariable("VODUDA_TALVORA_SETTINGS", CaminhosPadrao::arquivoConfiguracao());
-    if (p.isSet(QStringLiteral("settings")) && !QFile::exists(arquivo)) {
+    if (!p.isSet(QStringLiteral("settings"))) {
+        const ArquivoConfiguracao escolhido = ArquivoConfiguracao::escolher();
+        arquivo = escolhido.caminho;
+        escreverErro(escolhido.linha);
+    } else if (!QFile::exists(arquivo)) {
         escreverErro(QStringLiteral("Arquivo de configuração não encontrado: ") + arquivo);
         return Uso;
     }
@@ -175,6 +188,8 @@ int executar(const QStringList& argumentos) {
             return instalar(config);
         if (comando == QLatin1String("parameters"))
             return gravarParametros(config, p);
+        if (comando == QLatin1String("check"))
+            return ComandoVerificar(config).executar();
         if (comando == QLatin1String("status"))
             return ComandoStatus(config).executar(p.isSet(QStringLiteral("json")));
         if (comando == QLatin1String("report"))
@@ -184,7 +199,8 @@ int executar(const QStringList& argumentos) {
             std::printf("%s\n", qPrintable(cifra.Crypt(QStringLiteral("C"), posicionais[1])));
             return Ok;
         }
-        escreverErro(QStringLiteral("Comando desconhecido: %1\n\n%2").arg(posicionais.join(QLatin1Char(' ')), p.helpText()));
+        escreverErro(
+            QStringLiteral("Comando desconhecido: %1\n\n%2").arg(posicionais.join(QLatin1Char(' ')), p.helpText()));
         return Uso;
     } catch (const Erro& e) {
         escreverErro(QStringLiteral("Erro: ") + e.mensagem());

@@ -1,3 +1,4 @@
+#include "daemon/AvisoRuntimeXdg.h"
 #include "daemon/Comandos.h"
 
 #include "http/ClienteHttp.h"
@@ -28,6 +29,7 @@ bool desenhaRelatorios(int argc, char** argv) {
 int main(int argc, char** argv) {
     // libcurl's global state must exist before the reachability thread starts.
     ClienteHttp::iniciarGlobal();
+    calarAvisoRuntimeXdg();
     std::unique_ptr<QCoreApplication> app;
     if (desenhaRelatorios(argc, argv)) {
         // Report fonts need a GUI application; the service has no screen, so the offscreen platform serves it

@@ -15,11 +15,24 @@ QString xdg(const char* variavel, const char* padraoSobHome) {
 
 } // namespace
 
-QString pastaConfiguracao() { return xdg("XDG_CONFIG_HOME", "/.config"); }
-QString arquivoConfiguracao() { return pastaConfiguracao() + QStringLiteral("/talvora.ini"); }
-QString arquivoUltimaConexao() { return pastaConfiguracao() + QStringLiteral("/Conexao.ini"); }
-QString arquivoRedes() { return pastaConfiguracao() + QStringLiteral("/ArqID7.txt"); }
-QString pastaDados() { return xdg("XDG_DATA_HOME", "/.local/share"); }
+QString pastaConfiguracao() {
+    return xdg("XDG_CONFIG_HOME", "/.config");
+}
+QString arquivoConfiguracao() {
+    return pastaConfiguracao() + QStringLiteral("/talvora.ini");
+}
+QString arquivoConfiguracaoSistema() {
+    return qEnvironmentVariable("VODUDA_TALVORA_SETTINGS_SISTEMA", QStringLiteral("/etc/voduda-talvora/talvora.ini"));
+}
+QString arquivoUltimaConexao() {
+    return pastaConfiguracao() + QStringLiteral("/Conexao.ini");
+}
+QString arquivoRedes() {
+    return pastaConfiguracao() + QStringLiteral("/ArqID7.txt");
+}
+QString pastaDados() {
+    return xdg("XDG_DATA_HOME", "/.local/share");
+}
 
 } // namespace talvora::CaminhosPadrao
 

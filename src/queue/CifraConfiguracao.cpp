@@ -60,6 +60,12 @@ QString CifraConfiguracao::avisoSemChave() {
     return QStringLiteral("Chave de cifra (ChaveCrypt) não configurada: Endpoint e Token usados como gravados.");
 }
 
+void CifraConfiguracao::conferirChave(const QString& chave) {
+    if (const qsizetype p = foraDoIntervalo(chave, 0, 255))
+        throw Erro(QStringLiteral("ChaveCrypt inválida: o caractere %1 na posição %2 passa do código 255.")
+                       .arg(descreverCaractere(chave, p - 1), QString::number(p)));
+}
+
 QString CifraConfiguracao::Crypt(const QString& Action, const QString& Src) const {
     if (Action == QLatin1String("C"))
         return cifrar(Src);
@@ -73,11 +79,9 @@ QString CifraConfiguracao::cifrar(const QString& Src) const {
         return {};
     if (!temChave())
         throw Erro(QStringLiteral("ChaveCrypt não configurada: não é possível cifrar."));
-    // Only codes 1 to 254 come back from deciphering, and a key code above 255 gives bytes of more than two
-    // digits: such a value would be stored as something that deciphers to another text.
-    if (const qsizetype p = foraDoIntervalo(chave_, 0, 255))
-        throw Erro(QStringLiteral("ChaveCrypt inválida: o caractere %1 na posição %2 passa do código 255.")
-                       .arg(descreverCaractere(chave_, p - 1), QString::number(p)));
+    conferirChave(chave_);
+    // Only codes 1 to 254 come back from deciphering: such a value would be stored as something that
+    // deciphers to another text.
     if (const qsizetype p = foraDoIntervalo(Src, 1, 254))
         throw Erro(QStringLiteral("Texto não cifrável: o caractere %1 na posição %2 está fora dos códigos 1 a 254 "
                                   "que a cifra preserva.")

@@ -25,6 +25,10 @@ public:
     QString Crypt(const QString& Action, const QString& Src) const;
 
     bool temChave() const { return !chave_.isEmpty(); }
+    // Throws Erro naming the first key character with a code above 255: enciphering with it would write bytes
+    // of more than two digits. Any other character works; the installation's keys use upper-case letters,
+    // digits and one blank.
+    static void conferirChave(const QString& chave);
     // The activity line the start-up adds once when it reads the parameters without a key.
     static QString avisoSemChave();
 

@@ -8,6 +8,7 @@
 #include "schema/TabelasEsperadas.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 
 namespace talvora {
@@ -36,15 +37,33 @@ void criarTabelasEsperadas(Conexao& conexao) {
                              .arg(finalFone(conexao, QStringLiteral("Telefone"))));
 }
 
+// The queue and the ERP's data are the shop's: a folder and files created here are for the service's user alone.
+// An empty file is an empty database to SQLite, so creating them first gives them their permissions from the
+// start; what exists already keeps its own.
+void criarArquivosReservados(const QString& pasta) {
+    const QDir dir(pasta);
+    if (!dir.exists()) {
+        if (!QDir().mkpath(pasta))
+            throw Erro(QStringLiteral("Não foi possível criar a pasta do banco embutido: %1").arg(pasta));
+        QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    for (const char* nome : {"QN_Principal.db", "M7_Real.db", "M7_Docs.db"}) {
+        QFile arquivo(dir.filePath(QLatin1String(nome)));
+        if (arquivo.exists())
+            continue;
+        if (!arquivo.open(QIODevice::WriteOnly) ||
+            !arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw Erro(QStringLiteral("Não foi possível criar %1: %2").arg(arquivo.fileName(), arquivo.errorString()));
+    }
+}
+
 } // namespace
 
 void instalarEmbutido(Conexao& conexao) {
     if (!conexao.embutido())
         throw Erro(QStringLiteral("Este comando instala apenas o banco embutido"));
     if (!conexao.conectado()) {
-        if (!QDir().mkpath(conexao.config().pastaDados))
-            throw Erro(QStringLiteral("Não foi possível criar a pasta do banco embutido: %1")
-                           .arg(conexao.config().pastaDados));
+        criarArquivosReservados(conexao.config().pastaDados);
         conexao.abrir();
     }
     const QString bancoAnterior = conexao.bancoAtual();

@@ -1,3 +1,4 @@
+#include "app/DaemonTeste.h"
 #include "db/Conexao.h"
 
 #include <QElapsedTimer>
@@ -10,39 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using talvora::teste::DaemonTest;
+
 namespace {
-
-// The real headless service process on a fresh embedded installation.
-struct DaemonTest : ::testing::Test {
-    QTemporaryDir pasta;
-    QString settings = pasta.filePath(QStringLiteral("talvora.ini"));
-
-    void SetUp() override { escreverConfiguracao({}); }
-    void escreverConfiguracao(const QByteArray& servico) {
-        QFile f(settings);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Servico]\nEnderecoTesteInternet=127.0.0.1:1\n" + servico + "[Banco]\nPastaDados=" +
-                pasta.filePath("dados").toUtf8() + "\nArquivoChave=" + pasta.filePath("chave").toUtf8() + "\n");
-    }
-    // Standard output and error together in `saida`, or error apart in `erros` when it is given.
-    int rodar(const QStringList& argumentos, QByteArray* saida = nullptr, QByteArray* erros = nullptr) {
-        QProcess p;
-        p.start(QStringLiteral(TALVORA_DAEMON), QStringList{QStringLiteral("--settings"), settings} + argumentos);
-        p.waitForFinished(30000);
-        if (saida)
-            *saida = p.readAllStandardOutput() + (erros ? QByteArray() : p.readAllStandardError());
-        if (erros)
-            *erros = p.readAllStandardError();
-        return p.exitCode();
-    }
-    static bool esperarLinha(QProcess& p, const QByteArray& linha, QByteArray& lido) {
-        for (int i = 0; i < 100 && !lido.contains(linha); ++i) {
-            p.waitForReadyRead(100);
-            lido += p.readAllStandardError();
-        }
-        return lido.contains(linha);
-    }
-};
 
 TEST_F(DaemonTest, ReachesTheRunningStateAndStopsCleanlyOnSigterm) {
     QByteArray saida;
@@ -58,7 +29,7 @@ TEST_F(DaemonTest, ReachesTheRunningStateAndStopsCleanlyOnSigterm) {
     EXPECT_EQ(rodar({}, &segunda), 1);
     EXPECT_FALSE(segunda.contains("Servi\xC3\xA7o em execu\xC3\xA7\xC3\xA3o")) << segunda.toStdString();
 
-    p.terminate();  // SIGTERM
+    p.terminate(); // SIGTERM
     ASSERT_TRUE(p.waitForFinished(10000));
     lido += p.readAllStandardError();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);

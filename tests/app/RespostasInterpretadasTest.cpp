@@ -10,7 +10,7 @@ using teste::ServicoTeste;
 
 namespace {
 
-RespostaFalsa aceita() {
+RespostaFalsa aceitaResposta() {
     return {201, R"({"key":{"remoteJid":"5582999990001@s.whatsapp.net","fromMe":true,"id":"3EB0CC"}})"};
 }
 
@@ -20,7 +20,7 @@ Json corpo(const teste::RequisicaoRecebida& r) {
 
 struct Conversa {
     explicit Conversa(const QString& gateway = QStringLiteral("2")) : t(gateway) {
-        t.gateway.responder([](const auto&) { return aceita(); });
+        t.gateway.responder([](const auto&) { return aceitaResposta(); });
         for (const char* sql : {
                  "Insert Into M7_Real.Filiais (Ordem, Nome) Values (1, 'Loja Centro'), (2, 'Loja Sul')",
                  "Insert Into QN_Principal.QN_Filial_Geolocalizacao (Ordem_Filial, Latitude, Longitude) Values "
