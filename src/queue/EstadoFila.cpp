@@ -2,24 +2,22 @@
 
 #include "db/DataHora.h"
 #include "db/TravaServico.h"
+#include "queue/ContagemAbertas.h"
 #include "schema/CondicoesFila.h"
 
 namespace talvora {
 namespace {
 
-// The state of an open row, the same text on both backends; the first that holds wins, and "due" is the
-// dispatcher's own condition. `agora` is the clock read once: on the embedded database GetDate() is a function
-// of ours, and calling it for every open row made the summary take seconds on a backlog.
-QString estadoAberta(const QString& agora) {
-    return QStringLiteral("Case When Data_Agendado < %1 and Prioridade >= 0 Then 1 "
-                          "When Rotina_Origem = '-1' Then 2 "
-                          "When Coalesce(Interpretar, 0) = 1 and Data_Agendado Is Null Then 3 "
-                          "When Prioridade Is Null or Data_Agendado Is Null Then 4 "
-                          "When Prioridade < 0 Then 5 "
-                          "When Coalesce(Tentativas_Envio, 0) > 0 Then 6 "
-                          "Else 7 End")
-        .arg(agora);
-}
+// The state of an open row on SQL Server, which reads GetDate() once per statement; the first that holds wins,
+// and "due" is the dispatcher's own condition. The embedded database counts the same states over index ranges
+// (contarAbertasPorFaixas): there a Case over every open row took seconds on a backlog.
+const QString kEstadoAberta = QStringLiteral("Case When Data_Agendado < GetDate() and Prioridade >= 0 Then 1 "
+                                             "When Rotina_Origem = '-1' Then 2 "
+                                             "When Coalesce(Interpretar, 0) = 1 and Data_Agendado Is Null Then 3 "
+                                             "When Prioridade Is Null or Data_Agendado Is Null Then 4 "
+                                             "When Prioridade < 0 Then 5 "
+                                             "When Coalesce(Tentativas_Envio, 0) > 0 Then 6 "
+                                             "Else 7 End");
 
 qint64 contagem(Conexao& conexao, const QString& sql) {
     QSqlQuery q = conexao.executar(sql);
@@ -46,16 +44,13 @@ ResumoFila EstadoFila::ler() {
 }
 
 void EstadoFila::contar(ResumoFila::Contagens& linhas, const QVariant& agora) {
-    {
+    if (conexao_.embutido()) {
+        contarAbertasPorFaixas(conexao_, agora, linhas);
+    } else {
         QSqlQuery q = conexao_.executar(
-            conexao_.sql(
-                QStringLiteral("Select Estado, Count(*) From (Select %1 Estado From QN_Principal..QN_Whatsapp_Fila "
-                               "Where %2) Abertas Group By Estado")
-                    .arg(estadoAberta(QStringLiteral("GetDate()")), kAbertaSqlServer),
-                QStringLiteral("Select Estado, Count(*) From (Select %1 Estado From QN_Principal.QN_Whatsapp_Fila "
-                               "Where %2) Group By Estado")
-                    .arg(estadoAberta(QStringLiteral(":pAgora")), kAbertaSqlite)),
-            conexao_.embutido() ? Parametros{{QStringLiteral("pAgora"), agora}} : Parametros{});
+            QStringLiteral("Select Estado, Count(*) From (Select %1 Estado From QN_Principal..QN_Whatsapp_Fila "
+                           "Where %2) Abertas Group By Estado")
+                .arg(kEstadoAberta, kAbertaSqlServer));
         qint64* const porEstado[] = {&linhas.devidas,      &linhas.desconsideradas,    &linhas.recebidasAguardando,
                                      &linhas.nuncaDevidas, &linhas.prioridadeNegativa, &linhas.novaTentativa,
                                      &linhas.agendadas};

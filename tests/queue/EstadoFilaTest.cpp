@@ -14,14 +14,19 @@ namespace {
 // gone missing, shows here as a plan that reads the whole table.
 TEST(EstadoFila, EveryStatementOnTheQueueAndTheLogReadsThroughAnIndex) {
     teste::InstalacaoTemporaria inst;
+    // Two priorities, so the counts of each priority's ranges run too.
+    inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Fila (Prioridade, Data_Agendado) "
+                                         "Values (1, '2026-12-14 11:00:00.000'), (3, '2026-12-14 13:00:00.000')"));
     QStringList consultas;
     {
         teste::RastreioSql rastreio(inst.conexao);
         EstadoFila(inst.conexao).ler();
         consultas = rastreio.comandos.filter(QRegularExpression(QStringLiteral("QN_Whatsapp_(Fila|Log)\\b")));
     }
-    // By state, failed, all rows, the last sent row, the log's last hour.
-    ASSERT_EQ(consultas.size(), 5) << consultas.join(QLatin1Char('\n')).toStdString();
+    // Open rows by range (NULL and negative priorities, then each priority's due, later and undated rows, and
+    // the search for the next priority), failed, all rows, the last sent row, the log's last hour.
+    ASSERT_EQ(consultas.filter(QStringLiteral("Prioridade = 3 and Data_Agendado")).size(), 3)
+        << consultas.join(QLatin1Char('\n')).toStdString();
     const QRegularExpression tabelaInteira(QStringLiteral("^SCAN (TABLE )?(QN_Principal\\.)?QN_Whatsapp_(Fila|Log)$"));
     for (const QString& sql : consultas) {
         const QStringList passos = teste::planoConsulta(inst.conexao, sql);
