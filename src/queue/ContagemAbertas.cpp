@@ -45,11 +45,11 @@ void contarAbertasPorFaixas(Conexao& conexao, const QVariant& agora, ResumoFila:
     // Each priority from 0 up (the next one is found through the index, not by reading the rows between).
     QVariant prioridade;
     for (;;) {
-        QSqlQuery q = conexao.executar(
-            QStringLiteral("Select Min(Prioridade)") + kAbertas +
-                (prioridade.isValid() ? QStringLiteral(" and Prioridade > :pPrioridade")
-                                      : QStringLiteral(" and Prioridade >= 0")),
-            prioridade.isValid() ? Parametros{{QStringLiteral("pPrioridade"), prioridade}} : Parametros{});
+        QSqlQuery q = conexao.executar(QStringLiteral("Select Min(Prioridade)") + kAbertas +
+                                           (prioridade.isValid() ? QStringLiteral(" and Prioridade > :pPrioridade")
+                                                                 : QStringLiteral(" and Prioridade >= 0")),
+                                       prioridade.isValid() ? Parametros{{QStringLiteral("pPrioridade"), prioridade}}
+                                                            : Parametros{});
         if (!q.next() || q.value(0).isNull())
             break;
         prioridade = q.value(0);
@@ -57,8 +57,8 @@ void contarAbertasPorFaixas(Conexao& conexao, const QVariant& agora, ResumoFila:
         Parametros comAgora = estaPrioridade;
         comAgora.push_back({QStringLiteral("pAgora"), agora});
         const QString daPrioridade = kAbertas + QStringLiteral(" and Prioridade = :pPrioridade and Data_Agendado");
-        linhas.devidas += valores(conexao, QStringLiteral("Select Count(*)") + daPrioridade + QStringLiteral(" < :pAgora"),
-                                  comAgora)[0];
+        linhas.devidas += valores(
+            conexao, QStringLiteral("Select Count(*)") + daPrioridade + QStringLiteral(" < :pAgora"), comAgora)[0];
         // Waiting for their time: disregarded, waiting for a retry, or scheduled.
         v = valores(conexao,
                     QStringLiteral("Select Count(*), Sum(Rotina_Origem = '-1'), Sum(%1 and Coalesce(Tentativas_Envio, "
@@ -70,11 +70,12 @@ void contarAbertasPorFaixas(Conexao& conexao, const QVariant& agora, ResumoFila:
         linhas.novaTentativa += v[2];
         linhas.agendadas += v[0] - v[1] - v[2];
         // Without a due time: disregarded, received awaiting validation, or never due.
-        v = valores(conexao,
-                    QStringLiteral("Select Count(*), Sum(Rotina_Origem = '-1'), Sum(%1 and Coalesce(Interpretar, 0) = 1)")
-                            .arg(kNaoDesconsiderada) +
-                        daPrioridade + QStringLiteral(" Is Null"),
-                    estaPrioridade);
+        v = valores(
+            conexao,
+            QStringLiteral("Select Count(*), Sum(Rotina_Origem = '-1'), Sum(%1 and Coalesce(Interpretar, 0) = 1)")
+                    .arg(kNaoDesconsiderada) +
+                daPrioridade + QStringLiteral(" Is Null"),
+            estaPrioridade);
         linhas.desconsideradas += v[1];
         linhas.recebidasAguardando += v[2];
         linhas.nuncaDevidas += v[0] - v[1] - v[2];

@@ -76,11 +76,12 @@ QString DespachanteFila::condicaoProximo(Parametros& parametros) const {
         marcadores << QStringLiteral(":pSessaoTick%1").arg(i);
         parametros.push_back({marcadores.last().mid(1), textoVinculado(sessoesDoTick_[i])});
     }
-    const QString outrasSessoes =
-        marcadores.isEmpty() ? QString()
-                             : p_.conexao.sql(QStringLiteral(" and IsNull(ID_Sessao, '') Not In (%1) "),
-                                              QStringLiteral(" and IfNull(ID_Sessao, '') Not In (%1) "))
-                                   .arg(marcadores.join(QStringLiteral(", ")));
+    const QString outrasSessoes = marcadores.isEmpty()
+                                      ? QString()
+                                      : p_.conexao
+                                            .sql(QStringLiteral(" and IsNull(ID_Sessao, '') Not In (%1) "),
+                                                 QStringLiteral(" and IfNull(ID_Sessao, '') Not In (%1) "))
+                                            .arg(marcadores.join(QStringLiteral(", ")));
     return condicaoDevidas(p_.conexao) + p_.filtro.condicao() + p_.ritmo.condicaoSessaoLivre() + outrasSessoes;
 }
 
@@ -324,15 +325,15 @@ QString DespachanteFila::aFrenteDaNovaTentativa(const LinhaFila& linha, int espe
                                   QStringLiteral(" and IfNull(ID_Sessao, '') = :pSessao "));
         parametros.push_back({QStringLiteral("pSessao"), textoVinculado(linha.ID_Sessao)});
     }
-    const QString condicao =
-        condicaoDevidas(p_.conexao) + p_.filtro.condicao() + daSessao + QStringLiteral(" and Prioridade <= :pPrioridade ");
+    const QString condicao = condicaoDevidas(p_.conexao) + p_.filtro.condicao() + daSessao +
+                             QStringLiteral(" and Prioridade <= :pPrioridade ");
     // Counted up to a bound: a backlog of millions must not cost a second here.
     QSqlQuery q = p_.conexao.executar(
         p_.conexao.sql(QStringLiteral(" Select Count(*) From (Select top %1 Ordem From QN_Principal..QN_Whatsapp_Fila ")
                                .arg(kLimiteAFrente + 1) +
                            condicao + QStringLiteral(") AFrente"),
-                       QStringLiteral(" Select Count(*) From (Select 1 From QN_Principal.QN_Whatsapp_Fila ") + condicao +
-                           QStringLiteral(" Limit %1)").arg(kLimiteAFrente + 1)),
+                       QStringLiteral(" Select Count(*) From (Select 1 From QN_Principal.QN_Whatsapp_Fila ") +
+                           condicao + QStringLiteral(" Limit %1)").arg(kLimiteAFrente + 1)),
         parametros);
     const qint64 aFrente = q.next() ? q.value(0).toLongLong() : 0;
     if (aFrente == 0)
@@ -341,9 +342,10 @@ QString DespachanteFila::aFrenteDaNovaTentativa(const LinhaFila& linha, int espe
     const qint64 passoMs =
         p_.sessoesIndependentes ? std::max<qint64>(p_.TimeFila1.interval(), 15000) : p_.TimeFila1.interval();
     const qint64 minimoMs = std::max(qint64(espera) * 1000, std::min(aFrente, qint64(kLimiteAFrente)) * passoMs);
-    const QString quantos = aFrente > kLimiteAFrente ? QStringLiteral("mais de %1 registros devidos").arg(kLimiteAFrente)
-                            : aFrente == 1           ? QStringLiteral("1 registro devido")
-                                                     : QStringLiteral("%1 registros devidos").arg(aFrente);
+    const QString quantos = aFrente > kLimiteAFrente
+                                ? QStringLiteral("mais de %1 registros devidos").arg(kLimiteAFrente)
+                            : aFrente == 1 ? QStringLiteral("1 registro devido")
+                                           : QStringLiteral("%1 registros devidos").arg(aFrente);
     return QStringLiteral("; à frente dele, %1: não antes de %2")
         .arg(quantos, p_.relogio.agora().addMSecs(minimoMs).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
 }

@@ -21,8 +21,8 @@
 #include "queue/VerificacaoFila.h"
 
 #include <QList>
-#include <QStringList>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <optional>

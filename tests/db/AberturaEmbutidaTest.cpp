@@ -81,7 +81,8 @@ public:
         if (!pasta_.isValid())
             motivo = QStringLiteral("no temporary folder");
         else if (::mount("tmpfs", QFile::encodeName(pasta_.path()).constData(), "tmpfs", 0, opcoes.constData()) != 0)
-            motivo = QStringLiteral("a tmpfs cannot be mounted here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            motivo =
+                QStringLiteral("a tmpfs cannot be mounted here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         else
             montado_ = true;
     }
