@@ -102,7 +102,7 @@ TEST(DespachanteFila, APacedSessionHoldsBackTheRowsBehindIt) {
 
 // SessoesIndependentes: off, the most urgent due row waits for its session and holds back every other row;
 // on, the most urgent row of every session that may send goes out, and each session keeps its own pace.
-// Session 2 may send 10 s from now; its row is the most urgent. Session 1 has none yet (no row: free).
+// Session 2 may send 10 s from now; its row is the most urgent. Session 1 may send at once.
 TEST(DespachanteFila, IndependentSessionsDoNotWaitForAPacedOneAndKeepTheirOwnPace) {
     struct Passo {
         qint64 avancoMs;
@@ -114,15 +114,17 @@ TEST(DespachanteFila, IndependentSessionsDoNotWaitForAPacedOneAndKeepTheirOwnPac
     } casos[] = {
         {false, {{0, {}}, {0, {}}, {11000, {"s2 a"}}, {0, {"s1 a"}}, {0, {}}, {30000, {"s1 b"}}, {30000, {"s2 b"}}}},
         {true,
-         {{0, {"s1 a", "nula"}}, {0, {}}, {0, {}}, {11000, {"s2 a"}}, {0, {}}, {20000, {"s1 b"}}, {10000, {"s2 b"}}}},
+         {{0, {"s1 a", "nula"}}, {0, {}}, {0, {}}, {11000, {"s2 a"}}, {0, {}}, {5000, {"s1 b"}}, {11000, {"s2 b"}}}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.independentes ? "independent sessions" : "the described order");
         ServicoTeste t(QStringLiteral("2"),
                        [&](Configuracao& config) { config.sessoesIndependentes = c.independentes; });
         t.gateway.responder([](const auto&) { return evolucaoAceita("X"); });
-        t.inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_IDS (ID_Sessao, Proximo_Envio) "
-                                               "Values ('2', '2026-12-14 12:00:10.000')"));
+        // Pauses of exactly 15 s, so each session's own pace shows.
+        t.inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_IDS (ID_Sessao, Proximo_Envio, "
+                                               "Segundos_Randomico) Values ('2', '2026-12-14 12:00:10.000', 1), "
+                                               "('1', Null, 1)"));
         t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990001"), QStringLiteral("s2 a"),
                      QStringLiteral("2"), 0);
         t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990002"), QStringLiteral("s1 a"),
