@@ -13,7 +13,7 @@ namespace talvora {
 // tests collect them. Thread-safe to emit from any thread (connect with a queued connection there).
 // A line repeated within a minute is told once: the repetitions are counted and told in one line when the
 // minute ends ("... (repetida mais N vezes entre 10:00:05 e 10:00:55)"), so a fault that recurs every tick does
-// not flood the log. Lines carry no time of their own: whoever shows them stamps them, or no two would be equal.
+// not flood the log. A line should carry no time of its own (whoever shows it stamps it), or no two are equal.
 class RegistroAtividade : public QObject {
     Q_OBJECT
 public:
