@@ -2,11 +2,11 @@
 // the most urgent row waits for its session) and on (the most urgent row of a session that may send). Each run
 // makes an embedded installation, queues `rows` rows for each of `sessions` sessions whose pause is the shortest
 // (Segundos_Randomico 1: 15 s after each message), starts the service as the daemon does with a loopback Evolution
-// API gateway that answers after a short pause, and ticks the dispatcher on a clock that moves one queue interval
-// per tick until every row is sent. The drain time is the service's clock (what a shop would wait); the real time
-// of the run is printed beside it.
+// API gateway that answers after a pause, and ticks the dispatcher on a clock that moves one queue interval per
+// tick until every row is sent. The drain time is the service's clock (what a shop would wait); the real time of
+// the run is printed beside it. The defaults are the service's (a tick every 10 s) and a gateway that takes 200 ms.
 //
-//     bench_sessoes_independentes [--sessions 5] [--rows 100] [--interval-ms 1000] [--gateway-ms 20]
+//     bench_sessoes_independentes [--sessions 5] [--rows 40] [--interval-ms 10000] [--gateway-ms 200]
 //                                 [--order grouped|mixed]
 //
 // grouped: each session's rows follow one another in the queue (a campaign per number); mixed: sessions in turn.
@@ -149,9 +149,9 @@ int main(int argc, char** argv) {
         parser.addOption({QLatin1String(nome), QLatin1String(texto), QStringLiteral("N"), QLatin1String(padrao)});
     };
     opcao("sessions", "Sending sessions.", "5");
-    opcao("rows", "Rows queued for each session.", "100");
-    opcao("interval-ms", "Queue timer interval (IntervaloFilaMs).", "1000");
-    opcao("gateway-ms", "How long the gateway takes to answer.", "20");
+    opcao("rows", "Rows queued for each session.", "40");
+    opcao("interval-ms", "Queue timer interval (IntervaloFilaMs).", "10000");
+    opcao("gateway-ms", "How long the gateway takes to answer.", "200");
     parser.addOption({QStringLiteral("order"), QStringLiteral("grouped or mixed."), QStringLiteral("ORDER"),
                       QStringLiteral("grouped")});
     parser.process(app);

@@ -1,24 +1,30 @@
 #include "comum/RegistroAtividade.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 namespace talvora {
 namespace {
 
-QString comRepeticoes(const QString& linha, int vezes) {
-    return QStringLiteral("%1 (repetida mais %2 %3)")
+QString horaDe(qint64 ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString comRepeticoes(const QString& linha, int vezes, qint64 primeiraMs, qint64 ultimaMs) {
+    const QString quando = vezes == 1 ? QStringLiteral("às %1").arg(horaDe(primeiraMs))
+                                      : QStringLiteral("entre %1 e %2").arg(horaDe(primeiraMs), horaDe(ultimaMs));
+    return QStringLiteral("%1 (repetida mais %2 %3 %4)")
         .arg(linha)
         .arg(vezes)
-        .arg(vezes == 1 ? QStringLiteral("vez") : QStringLiteral("vezes"));
+        .arg(vezes == 1 ? QStringLiteral("vez") : QStringLiteral("vezes"), quando);
 }
 
 } // namespace
 
 RegistroAtividade::RegistroAtividade(QObject* parent, int janelaRepeticaoMs, std::function<qint64()> milissegundos)
     : QObject(parent), milissegundos_(std::move(milissegundos)), janelaMs_(janelaRepeticaoMs) {
-    desde_.start();
     if (!milissegundos_)
-        milissegundos_ = [this] { return desde_.elapsed(); };
+        milissegundos_ = [] { return QDateTime::currentMSecsSinceEpoch(); };
     descarga_.setInterval(janelaMs_);
     connect(&descarga_, &QTimer::timeout, this, [this] { descarregar(); });
 }
@@ -28,8 +34,10 @@ void RegistroAtividade::adicionar(const QString& linha) {
         std::lock_guard trava(mutex_);
         const qint64 agora = milissegundos_();
         auto it = recentes_.find(linha);
-        if (it != recentes_.end() && agora - it->inicioMs < janelaMs_) {
-            ++it->suprimidas;
+        if (it != recentes_.end() && !terminou(it->inicioMs, agora)) {
+            if (it->suprimidas++ == 0)
+                it->primeiraMs = agora;
+            it->ultimaMs = agora;
             // The timer lives in this object's thread; a line may come from another one.
             QMetaObject::invokeMethod(this, [this] {
                 if (!descarga_.isActive())
@@ -39,7 +47,7 @@ void RegistroAtividade::adicionar(const QString& linha) {
         }
         if (recentes_.size() > 1000)
             recentes_.removeIf([&](const auto& par) { return par.value().suprimidas == 0; });
-        recentes_.insert(linha, {agora, 0});
+        recentes_.insert(linha, {agora, 0, 0, 0});
     }
     Q_EMIT linhaAdicionada(linha);
 }
@@ -50,12 +58,12 @@ void RegistroAtividade::descarregar(bool todas) {
         std::lock_guard trava(mutex_);
         const qint64 agora = milissegundos_();
         for (auto it = recentes_.begin(); it != recentes_.end();) {
-            const bool terminou = todas || agora - it->inicioMs >= janelaMs_;
-            if (terminou && it->suprimidas > 0) {
-                linhas << comRepeticoes(it.key(), it->suprimidas);
-                *it = {agora, 0};
+            const bool acabou = todas || terminou(it->inicioMs, agora);
+            if (acabou && it->suprimidas > 0) {
+                linhas << comRepeticoes(it.key(), it->suprimidas, it->primeiraMs, it->ultimaMs);
+                *it = {agora, 0, 0, 0};
             }
-            it = terminou && it->suprimidas == 0 && it->inicioMs != agora ? recentes_.erase(it) : std::next(it);
+            it = acabou && it->suprimidas == 0 && it->inicioMs != agora ? recentes_.erase(it) : std::next(it);
         }
         bool pendentes = false;
         for (const Repeticao& r : std::as_const(recentes_))

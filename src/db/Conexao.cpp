@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QStorageInfo>
 #include <QUrl>
 
 namespace talvora {
@@ -19,6 +20,15 @@ namespace {
 QAtomicInt contadorConexoes;
 
 const char* const kBancosEmbutidos[] = {"QN_Principal", "M7_Real", "M7_Docs"};
+
+// Below this, a failed write is put down to the disk: the shared-memory and journal files beside the data need a
+// few pages, and SQLite calls a full disk a "disk I/O error" when it cannot make them (at start, for one).
+constexpr qint64 kEspacoMinimoBytes = 1024 * 1024;
+
+bool discoCheio(const QString& pasta) {
+    QStorageInfo disco(pasta);
+    return disco.isValid() && disco.bytesAvailable() >= 0 && disco.bytesAvailable() < kEspacoMinimoBytes;
+}
 
 // SQLite's own result codes for what the operator can mend: a full disk, a folder or file without write
 // permission, a file that is no database. The text says what it means and names the folder.
@@ -29,7 +39,9 @@ QString mensagemDe(const QSqlError& erro, const QString& pastaEmbutida = {}) {
     if (pastaEmbutida.isEmpty())
         return texto;
     const QString codigo = erro.nativeErrorCode();
-    if (codigo == QLatin1String("13"))
+    // The primary code is the low byte of an extended one (SQLITE_IOERR_SHMSIZE is 4874).
+    const bool erroEntradaSaida = (codigo.toInt() & 0xff) == 10;
+    if (codigo == QLatin1String("13") || (erroEntradaSaida && discoCheio(pastaEmbutida)))
         return QStringLiteral("Disco cheio: não foi possível gravar na pasta %1 (%2)").arg(pastaEmbutida, texto);
     if (codigo == QLatin1String("8"))
         return QStringLiteral("Sem permissão de escrita na pasta do banco embutido %1 (%2)").arg(pastaEmbutida, texto);

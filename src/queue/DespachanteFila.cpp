@@ -3,11 +3,12 @@
 #include "comum/Temporizador.h"
 #include "db/Transacao.h"
 #include "queue/ConferenciaLinha.h"
+#include "queue/TextoVinculado.h"
 #include "schema/CondicoesFila.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QMetaMethod>
+#include <QScopedValueRollback>
 #include <QTemporaryDir>
 
 namespace talvora {
@@ -19,10 +20,6 @@ QString condicaoDevidas(const Conexao& conexao) {
            conexao.sql(kAbertaSqlServer, kAbertaSqlite) + QStringLiteral(" and Prioridade >= 0 ");
 }
 const QString kOrdem = QStringLiteral(" Order by Prioridade Asc, Data_Agendado Asc ");
-
-QString agoraTexto() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-}
 
 // Scheduler 1's rows and the interpreter's "QN_1" rows go out as their report when they name one.
 QString relatorioDaLinha(const QString& rotina, const QString& idRelatorio) {
@@ -70,14 +67,27 @@ void DespachanteFila::carregarFilaGeral() {
     Q_EMIT filaGeralCarregada(LinhaFila::deConsulta(q));
 }
 
-QString DespachanteFila::condicaoProximo() const {
-    return condicaoDevidas(p_.conexao) + p_.filtro.condicao() +
-           (p_.sessoesIndependentes ? p_.ritmo.condicaoSessaoLivre() : QString());
+QString DespachanteFila::condicaoProximo(Parametros& parametros) const {
+    p_.filtro.vincular(parametros);
+    if (!p_.sessoesIndependentes)
+        return condicaoDevidas(p_.conexao) + p_.filtro.condicao();
+    QStringList marcadores;
+    for (qsizetype i = 0; i < sessoesDoTick_.size(); ++i) {
+        marcadores << QStringLiteral(":pSessaoTick%1").arg(i);
+        parametros.push_back({marcadores.last().mid(1), textoVinculado(sessoesDoTick_[i])});
+    }
+    const QString outrasSessoes = marcadores.isEmpty()
+                                      ? QString()
+                                      : p_.conexao
+                                            .sql(QStringLiteral(" and IsNull(ID_Sessao, '') Not In (%1) "),
+                                                 QStringLiteral(" and IfNull(ID_Sessao, '') Not In (%1) "))
+                                            .arg(marcadores.join(QStringLiteral(", ")));
+    return condicaoDevidas(p_.conexao) + p_.filtro.condicao() + p_.ritmo.condicaoSessaoLivre() + outrasSessoes;
 }
 
 std::optional<LinhaFila> DespachanteFila::lerProximo() {
     Parametros parametros;
-    p_.filtro.vincular(parametros);
+    const QString condicao = condicaoProximo(parametros);
     QSqlQuery q = p_.conexao.executar(
         p_.conexao.sql(
             QStringLiteral(" Select top 1  Ordem, ID_Sessao, ID_Msg, Data_Solicitacao, Ordem_Usuario,  Data_Agendado,  "
@@ -86,14 +96,14 @@ std::optional<LinhaFila> DespachanteFila::lerProximo() {
                            "Filtro,  Prioridade, Interpretar, Ordem_Filial_Logado, Erro, Lida,  "
                            "Ordem_Cli_For_Autenticar, Obrigar_Comando_Resposta,  Ordem_Comando, Rodape  From "
                            "QN_Principal..QN_Whatsapp_Fila ") +
-                condicaoProximo() + kOrdem,
+                condicao + kOrdem,
             QStringLiteral(" Select Ordem, ID_Sessao, ID_Msg, Data_Solicitacao, Ordem_Usuario, Data_Agendado, "
                            "Cast((julianday(GetDate()) - julianday(Data_Agendado)) * 86400 As Integer) Segundos, "
                            "Data_Enviado, Fone_Contato, Nome_Contato, Fone_Loja, Mensagem, Resposta, ID_Relatorio, "
                            "Rotina_Origem, Ordem_Registro, Filtro, Prioridade, Interpretar, Ordem_Filial_Logado, Erro, "
                            "Lida, Ordem_Cli_For_Autenticar, Obrigar_Comando_Resposta, Ordem_Comando, Rodape From "
                            "QN_Principal.QN_Whatsapp_Fila ") +
-                condicaoProximo() + kOrdem + QStringLiteral(" Limit 1")),
+                condicao + kOrdem + QStringLiteral(" Limit 1")),
         parametros);
     std::optional<LinhaFila> linha;
     if (const QList<LinhaFila> linhas = LinhaFila::deConsulta(q); !linhas.isEmpty())
@@ -103,8 +113,11 @@ std::optional<LinhaFila> DespachanteFila::lerProximo() {
 }
 
 void DespachanteFila::Chama_Fila() {
-    if (p_.ImgNetOffVisivel() || interrompido_)
+    // A tick that starts while another one is still handling its rows (inside a pause for pending events) must
+    // not take rows of its own.
+    if (p_.ImgNetOffVisivel() || interrompido_ || despachando_)
         return;
+    const QScopedValueRollback emCurso(despachando_, true);
     QCoreApplication::processEvents();
     // A lost connection is reopened here, at most once per back-off period; sending resumes by itself.
     if (interrompido_ || !p_.conexao.reabrirSeNecessario())
@@ -125,29 +138,48 @@ void DespachanteFila::Chama_Fila() {
             // Only the operator's view of the due rows; the row itself is read next.
         }
     }
-
-    std::optional<LinhaFila> linha;
+    sessoesDoTick_.clear();
     try {
         p_.verificacao.normalizarDatas();
+    } catch (const Erro& e) {
+        fecharAposErro(e);
+        return;
+    }
+    // Independent sessions: one row of every session that may send, in the queue's order, so the sessions
+    // together send at the pace of each. Otherwise, or once a row's handling failed, one row per tick.
+    while (const std::optional<LinhaFila> linha = tomarProximo()) {
+        if (!tratarLinha(*linha) || !p_.sessoesIndependentes || interrompido_ || pendente_.ativa())
+            break;
+        sessoesDoTick_ << linha->ID_Sessao;
+    }
+}
+
+std::optional<LinhaFila> DespachanteFila::tomarProximo() {
+    std::optional<LinhaFila> linha;
+    try {
         linha = lerProximo();
         QCoreApplication::processEvents();
         p_.estado.Ordem_Fila = linha ? linha->Ordem : QString();
         if (!linha || interrompido_)
-            return;
+            return std::nullopt;
         p_.TimeFila1.stop();
         p_.armazem.GarantirSessaoInicial();
         p_.ritmo.GarantirSessao(linha->ID_Sessao);
     } catch (const Erro& e) {
-        // The connection is closed and a later tick reopens it with back-off.
-        p_.registro.erro(e.mensagem());
-        p_.conexao.fechar();
-        ligar(p_.TimeFila1);
-        return;
+        fecharAposErro(e);
+        return std::nullopt;
     }
-    tratarLinha(*linha);
+    return linha;
 }
 
-void DespachanteFila::tratarLinha(LinhaFila linha) {
+void DespachanteFila::fecharAposErro(const Erro& e) {
+    // The connection is closed and a later tick reopens it with back-off.
+    p_.registro.erro(e.mensagem());
+    p_.conexao.fechar();
+    ligar(p_.TimeFila1);
+}
+
+bool DespachanteFila::tratarLinha(LinhaFila linha) {
     const QString& Ordem_Fila = linha.Ordem;
     const QString& ID = linha.ID_Sessao;
     QString Mensagem = linha.Mensagem;
@@ -158,12 +190,12 @@ void DespachanteFila::tratarLinha(LinhaFila linha) {
                           ? QStringLiteral("Erro sem número de telefone (Fone_Contato vazio)")
                           : QStringLiteral("Erro número inválido: %1").arg(linha.Fone_Contato));
         ligar(p_.TimeFila1);
-        return;
+        return true;
     }
     try {
         if (!p_.ritmo.Aprovar_Hora_Envio(ID)) {
             ligar(p_.TimeFila1);
-            return;
+            return true;
         }
         QString Retorno, Tipo, Valor;
         if (linha.Interpretar && !Mensagem.isEmpty() && linha.Prioridade != QLatin1String("0") && p_.processador) {
@@ -174,7 +206,7 @@ void DespachanteFila::tratarLinha(LinhaFila linha) {
                 p_.armazem.RemoverDaFila(Ordem_Fila);
                 ligar(p_.TimeFila1);
                 falhasSeguidas_ = 0;
-                return;
+                return true;
             }
             Mensagem = Retorno;
             if (Rotina_Origem != QLatin1String("base64"))
@@ -196,10 +228,14 @@ void DespachanteFila::tratarLinha(LinhaFila linha) {
     } catch (const std::exception& e) {
         const QString mensagem = QString::fromUtf8(e.what());
         p_.armazem.GravarLog(QString(), Mensagem, QStringLiteral("Erro na procedure: 'Chama_Fila'") + mensagem);
-        p_.registro.adicionar(agoraTexto() + QStringLiteral(" Erro ao enviar: ") + mensagem);
+        // The time is the line's stamp, not its text: a fault that recurs every tick is then one line.
+        p_.registro.adicionar(QStringLiteral("Erro ao enviar: ") + mensagem);
         contarFalha(linha, mensagem);
+        ligar(p_.TimeFila1);
+        return false;
     }
     ligar(p_.TimeFila1);
+    return true;
 }
 
 ResultadoEntrega DespachanteFila::entregar(const LinhaFila& linha, const PlanoEntrega& plano) {
@@ -264,13 +300,54 @@ void DespachanteFila::novaTentativaOuFalha(const LinhaFila& linha, const FalhaEn
     }
     const int espera = p_.esperasNovaTentativaSegundos[feitas];
     p_.tentativas.agendarNovaTentativa(linha.Ordem, espera);
-    p_.registro.adicionar(
-        QStringLiteral("Nova tentativa do registro %1 (sessão %2, %3) em %4 s, tentativa %5 de %6: %7")
-            .arg(linha.Ordem, linha.ID_Sessao, linha.Fone_Contato)
-            .arg(espera)
-            .arg(feitas + 2)
-            .arg(p_.esperasNovaTentativaSegundos.size() + 1)
-            .arg(falha.motivo));
+    QString linhaNova = QStringLiteral("Nova tentativa do registro %1 (sessão %2, %3) em %4 s, tentativa %5 de %6: %7")
+                            .arg(linha.Ordem, linha.ID_Sessao, linha.Fone_Contato)
+                            .arg(espera)
+                            .arg(feitas + 2)
+                            .arg(p_.esperasNovaTentativaSegundos.size() + 1)
+                            .arg(falha.motivo);
+    // Due again, the row takes its place behind the rows already due: say so, or "em 2 s" may mean minutes.
+    try {
+        linhaNova += aFrenteDaNovaTentativa(linha, espera);
+    } catch (const Erro& e) {
+        p_.registro.erro(e.mensagem());
+    }
+    p_.registro.adicionar(linhaNova);
+}
+
+QString DespachanteFila::aFrenteDaNovaTentativa(const LinhaFila& linha, int espera) {
+    Parametros parametros{{QStringLiteral("pPrioridade"), linha.Prioridade.toInt()}};
+    p_.filtro.vincular(parametros);
+    // Independent sessions: only the rows of its own session go before it.
+    QString daSessao;
+    if (p_.sessoesIndependentes) {
+        daSessao = p_.conexao.sql(QStringLiteral(" and IsNull(ID_Sessao, '') = :pSessao "),
+                                  QStringLiteral(" and IfNull(ID_Sessao, '') = :pSessao "));
+        parametros.push_back({QStringLiteral("pSessao"), textoVinculado(linha.ID_Sessao)});
+    }
+    const QString condicao = condicaoDevidas(p_.conexao) + p_.filtro.condicao() + daSessao +
+                             QStringLiteral(" and Prioridade <= :pPrioridade ");
+    // Counted up to a bound: a backlog of millions must not cost a second here.
+    QSqlQuery q = p_.conexao.executar(
+        p_.conexao.sql(QStringLiteral(" Select Count(*) From (Select top %1 Ordem From QN_Principal..QN_Whatsapp_Fila ")
+                               .arg(kLimiteAFrente + 1) +
+                           condicao + QStringLiteral(") AFrente"),
+                       QStringLiteral(" Select Count(*) From (Select 1 From QN_Principal.QN_Whatsapp_Fila ") +
+                           condicao + QStringLiteral(" Limit %1)").arg(kLimiteAFrente + 1)),
+        parametros);
+    const qint64 aFrente = q.next() ? q.value(0).toLongLong() : 0;
+    if (aFrente == 0)
+        return QString();
+    // At best one of them per tick, and with independent sessions one per pause of the session.
+    const qint64 passoMs =
+        p_.sessoesIndependentes ? std::max<qint64>(p_.TimeFila1.interval(), 15000) : p_.TimeFila1.interval();
+    const qint64 minimoMs = std::max(qint64(espera) * 1000, std::min(aFrente, qint64(kLimiteAFrente)) * passoMs);
+    const QString quantos = aFrente > kLimiteAFrente
+                                ? QStringLiteral("mais de %1 registros devidos").arg(kLimiteAFrente)
+                            : aFrente == 1 ? QStringLiteral("1 registro devido")
+                                           : QStringLiteral("%1 registros devidos").arg(aFrente);
+    return QStringLiteral("; à frente dele, %1: não antes de %2")
+        .arg(quantos, p_.relogio.agora().addMSecs(minimoMs).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
 }
 
 void DespachanteFila::falhar(const LinhaFila& linha, const QString& erroMsg) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comum/Erro.h"
 #include "comum/RegistroAtividade.h"
 #include "comum/Relogio.h"
 #include "db/Conexao.h"
@@ -21,6 +22,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -29,7 +31,8 @@ namespace talvora {
 
 // The queue dispatcher: every tick of TimeFila1 it takes the most urgent due row, checks the sending window
 // and the session's pace, lets the interpreter answer a received command, delivers the row through the
-// configured gateway, and marks it sent or failed. One row per tick. A row the gateway could not take in
+// configured gateway, and marks it sent or failed. One row per tick; with independent sessions, one row of
+// every session that may send. A row the gateway could not take in
 // passing is due again later (EsperasNovaTentativaSegundos); a send is recorded on its row before the request,
 // so one cut off by the end of the process is never repeated unseen; a delivered row whose mark cannot be
 // written holds the queue until the mark lands, so it is never sent twice.
@@ -57,8 +60,9 @@ public:
         FiltroSessao filtro;
         // Waits before the 2nd, 3rd, ... attempt of a row that failed in passing; after the last, it fails.
         QList<int> esperasNovaTentativaSegundos;
-        // SessoesIndependentes: take the most urgent due row among the sessions that may send now, so a paced
-        // session does not hold back the others' rows. Off: the most urgent due row waits for its session.
+        // SessoesIndependentes: each tick takes, in the queue's order, the most urgent due row of every session
+        // that may send now, so a paced session does not hold back the others' rows. Off: one row per tick, and
+        // the most urgent due row waits for its session.
         bool sessoesIndependentes = false;
         ProcessadorComandos* processador = nullptr; // none: received commands are not interpreted
         // Renders report `id` with the parameters into a folder and returns the PDF's path (Erro: the reason).
@@ -72,6 +76,8 @@ public:
     static constexpr int kLimiteFilaGeral = 200;
     // A row whose handling fails this many ticks in a row is marked failed, so it cannot hold the queue.
     static constexpr int kFalhasParaDesistir = 3;
+    // Rows counted at most in front of a retried row.
+    static constexpr int kLimiteAFrente = 10000;
 
     void TimeFila1Timer();
     void Chama_Fila();
@@ -90,12 +96,16 @@ Q_SIGNALS:
 
 private:
     void carregarFilaGeral();
-    // The selection of the next row: the due rows of the filtered session, of a free session when the
-    // sessions are independent.
-    QString condicaoProximo() const;
+    // The selection of the next row, its values bound into `parametros`: the due rows of the filtered session;
+    // with independent sessions, of a free session not yet served in this tick.
+    QString condicaoProximo(Parametros& parametros) const;
     std::optional<LinhaFila> lerProximo();
-    // Pacing, interpretation, delivery and marking of one row, under the row's error handler.
-    void tratarLinha(LinhaFila linha);
+    // The next row to handle, its session ready; none when there is none or the connection failed.
+    std::optional<LinhaFila> tomarProximo();
+    void fecharAposErro(const Erro& e);
+    // Pacing, interpretation, delivery and marking of one row, under the row's error handler. False when an
+    // error was caught: the tick takes no further row.
+    bool tratarLinha(LinhaFila linha);
     // Sends through the configured gateway, recording the attempt on the row first.
     ResultadoEntrega entregar(const LinhaFila& linha, const PlanoEntrega& plano);
     // Sends the row's report as a PDF with the message as its caption; the PDF is removed afterwards.
@@ -103,12 +113,17 @@ private:
     // The outcome: sent, due again later, or failed.
     void concluir(const LinhaFila& linha, const QString& mensagem, const ResultadoEntrega& envio);
     void novaTentativaOuFalha(const LinhaFila& linha, const FalhaEnvio& falha);
+    // For the retry's line: the rows due now that will go before the row when it is due again, and the earliest
+    // time it can then be tried; empty when none.
+    QString aFrenteDaNovaTentativa(const LinhaFila& linha, int espera);
     void falhar(const LinhaFila& linha, const QString& erroMsg);
     void contarFalha(const LinhaFila& linha, const QString& mensagem);
 
     Partes p_;
     MarcacaoPendente pendente_;
     bool interrompido_ = false;
+    bool despachando_ = false;
+    QStringList sessoesDoTick_; // sessions whose row this tick has handled
     QString ultimoErroJanela_;
     QString ordemComFalha_;
     int falhasSeguidas_ = 0;

@@ -2,13 +2,15 @@
 
 #include "db/DataHora.h"
 #include "db/TravaServico.h"
+#include "queue/ContagemAbertas.h"
 #include "schema/CondicoesFila.h"
 
 namespace talvora {
 namespace {
 
-// The state of an open row, the same text on both backends; the first that holds wins, and "due" is the
-// dispatcher's own condition.
+// The state of an open row on SQL Server, which reads GetDate() once per statement; the first that holds wins,
+// and "due" is the dispatcher's own condition. The embedded database counts the same states over index ranges
+// (contarAbertasPorFaixas): there a Case over every open row took seconds on a backlog.
 const QString kEstadoAberta = QStringLiteral("Case When Data_Agendado < GetDate() and Prioridade >= 0 Then 1 "
                                              "When Rotina_Origem = '-1' Then 2 "
                                              "When Coalesce(Interpretar, 0) = 1 and Data_Agendado Is Null Then 3 "
@@ -26,12 +28,14 @@ qint64 contagem(Conexao& conexao, const QString& sql) {
 
 ResumoFila EstadoFila::ler() {
     ResumoFila resumo;
+    QVariant agora;
     {
         QSqlQuery q = conexao_.executar(QStringLiteral("Select GetDate()"));
         if (q.next())
-            resumo.agora = lerDataHora(q.value(0));
+            agora = q.value(0);
     }
-    contar(resumo.linhas);
+    resumo.agora = lerDataHora(agora);
+    contar(resumo.linhas, agora);
     resumo.ultimoEnvio = ultimoEnvio();
     resumo.sessoes = sessoes();
     falhasUltimaHora(resumo);
@@ -39,15 +43,14 @@ ResumoFila EstadoFila::ler() {
     return resumo;
 }
 
-void EstadoFila::contar(ResumoFila::Contagens& linhas) {
-    {
-        QSqlQuery q = conexao_.executar(conexao_.sql(
+void EstadoFila::contar(ResumoFila::Contagens& linhas, const QVariant& agora) {
+    if (conexao_.embutido()) {
+        contarAbertasPorFaixas(conexao_, agora, linhas);
+    } else {
+        QSqlQuery q = conexao_.executar(
             QStringLiteral("Select Estado, Count(*) From (Select %1 Estado From QN_Principal..QN_Whatsapp_Fila "
                            "Where %2) Abertas Group By Estado")
-                .arg(kEstadoAberta, kAbertaSqlServer),
-            QStringLiteral("Select Estado, Count(*) From (Select %1 Estado From QN_Principal.QN_Whatsapp_Fila "
-                           "Where %2) Group By Estado")
-                .arg(kEstadoAberta, kAbertaSqlite)));
+                .arg(kEstadoAberta, kAbertaSqlServer));
         qint64* const porEstado[] = {&linhas.devidas,      &linhas.desconsideradas,    &linhas.recebidasAguardando,
                                      &linhas.nuncaDevidas, &linhas.prioridadeNegativa, &linhas.novaTentativa,
                                      &linhas.agendadas};

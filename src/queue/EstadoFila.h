@@ -63,7 +63,8 @@ public:
     ResumoFila ler();
 
 private:
-    void contar(ResumoFila::Contagens& linhas);
+    // `agora` is the database's clock as read.
+    void contar(ResumoFila::Contagens& linhas, const QVariant& agora);
     std::optional<ResumoFila::Envio> ultimoEnvio();
     QList<ResumoFila::Sessao> sessoes();
     void falhasUltimaHora(ResumoFila& resumo);

@@ -101,8 +101,8 @@ TEST(DespachanteFila, APacedSessionHoldsBackTheRowsBehindIt) {
 }
 
 // SessoesIndependentes: off, the most urgent due row waits for its session and holds back every other row;
-// on, the most urgent row of a session that may send goes out, and each session keeps its own pace.
-// Session 2 may send 10 s from now; its row is the most urgent. Session 1 has none yet (no row: free).
+// on, the most urgent row of every session that may send goes out, and each session keeps its own pace.
+// Session 2 may send 10 s from now; its row is the most urgent. Session 1 may send at once.
 TEST(DespachanteFila, IndependentSessionsDoNotWaitForAPacedOneAndKeepTheirOwnPace) {
     struct Passo {
         qint64 avancoMs;
@@ -114,15 +114,17 @@ TEST(DespachanteFila, IndependentSessionsDoNotWaitForAPacedOneAndKeepTheirOwnPac
     } casos[] = {
         {false, {{0, {}}, {0, {}}, {11000, {"s2 a"}}, {0, {"s1 a"}}, {0, {}}, {30000, {"s1 b"}}, {30000, {"s2 b"}}}},
         {true,
-         {{0, {"s1 a"}}, {0, {"nula"}}, {0, {}}, {11000, {"s2 a"}}, {0, {}}, {20000, {"s1 b"}}, {10000, {"s2 b"}}}},
+         {{0, {"s1 a", "nula"}}, {0, {}}, {0, {}}, {11000, {"s2 a"}}, {0, {}}, {5000, {"s1 b"}}, {11000, {"s2 b"}}}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.independentes ? "independent sessions" : "the described order");
         ServicoTeste t(QStringLiteral("2"),
                        [&](Configuracao& config) { config.sessoesIndependentes = c.independentes; });
         t.gateway.responder([](const auto&) { return evolucaoAceita("X"); });
-        t.inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_IDS (ID_Sessao, Proximo_Envio) "
-                                               "Values ('2', '2026-12-14 12:00:10.000')"));
+        // Pauses of exactly 15 s, so each session's own pace shows.
+        t.inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_IDS (ID_Sessao, Proximo_Envio, "
+                                               "Segundos_Randomico) Values ('2', '2026-12-14 12:00:10.000', 1), "
+                                               "('1', Null, 1)"));
         t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990001"), QStringLiteral("s2 a"),
                      QStringLiteral("2"), 0);
         t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990002"), QStringLiteral("s1 a"),
@@ -154,22 +156,96 @@ TEST(DespachanteFila, TheSelectionOfIndependentSessionsReadsTheQueueThroughItsIn
     ServicoTeste t(QStringLiteral("2"), [](Configuracao& config) { config.sessoesIndependentes = true; });
     t.gateway.responder([](const auto&) { return evolucaoAceita("X"); });
     t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990001"), QStringLiteral("a"));
+    t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990002"), QStringLiteral("b"), QStringLiteral("2"));
     QStringList selecoes;
     {
         teste::RastreioSql rastreio(t.inst.conexao);
         t.tick();
         selecoes = rastreio.comandos.filter(QStringLiteral("IfNull(QN_Whatsapp_Fila.ID_Sessao"));
     }
-    ASSERT_FALSE(selecoes.isEmpty());
-    const QStringList passos = teste::planoConsulta(t.inst.conexao, selecoes.first());
-    const QString texto = passos.join(QLatin1Char('\n'));
-    const QRegularExpression peloIndice(
-        QStringLiteral("^(SCAN|SEARCH) (TABLE )?(QN_Principal\\.)?QN_Whatsapp_Fila USING INDEX IX_QN_Whatsapp_Fila_"));
-    const QRegularExpression tabelaInteira(QStringLiteral("^SCAN (TABLE )?(QN_Principal\\.)?QN_Whatsapp_Fila$"));
-    EXPECT_FALSE(passos.filter(peloIndice).isEmpty()) << texto.toStdString();
-    EXPECT_TRUE(passos.filter(tabelaInteira).isEmpty()) << texto.toStdString();
-    EXPECT_FALSE(texto.contains(QLatin1String("TEMP B-TREE"))) << "sorted apart: " << texto.toStdString();
-    EXPECT_EQ(t.gateway.recebidas().size(), 1);
+    // The first selection of the tick, and those that leave out the sessions already served.
+    ASSERT_FALSE(selecoes.filter(QStringLiteral("Not In")).isEmpty()) << selecoes.join(QLatin1Char('\n')).toStdString();
+    for (const QString& selecao : selecoes) {
+        const QStringList passos = teste::planoConsulta(t.inst.conexao, selecao);
+        const QString texto = passos.join(QLatin1Char('\n'));
+        const QRegularExpression peloIndice(QStringLiteral(
+            "^(SCAN|SEARCH) (TABLE )?(QN_Principal\\.)?QN_Whatsapp_Fila USING INDEX IX_QN_Whatsapp_Fila_"));
+        const QRegularExpression tabelaInteira(QStringLiteral("^SCAN (TABLE )?(QN_Principal\\.)?QN_Whatsapp_Fila$"));
+        EXPECT_FALSE(passos.filter(peloIndice).isEmpty()) << texto.toStdString();
+        EXPECT_TRUE(passos.filter(tabelaInteira).isEmpty()) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QLatin1String("TEMP B-TREE"))) << "sorted apart: " << texto.toStdString();
+    }
+    EXPECT_EQ(t.gateway.recebidas().size(), 2);
+}
+
+// Independent sessions at the default interval: one tick sends, in the queue's order, one row of every session
+// whose pace allows it. A session whose row failed or waits for a retry sends nothing more in that tick; a
+// paced session waits. Off, or with the service restricted to one session, a tick handles one row.
+TEST(DespachanteFila, OneTickSendsOneRowOfEverySessionThatMaySend) {
+    const struct Caso {
+        const char* nome;
+        bool independentes;
+        QString filtro;
+        QStringList primeiroTick, segundoTick; // texts the gateway received
+    } casos[] = {
+        {"off", false, {}, {"s1 a"}, {}},
+        {"independent", true, {}, {"s1 a", "s2 a", "s5 a"}, {"s2 b", "s3 b"}},
+        {"independent, FiltrarID 2", true, QStringLiteral("2"), {"s2 a"}, {"s2 b"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ServicoTeste t(QStringLiteral("2"), [&](Configuracao& config) {
+            config.sessoesIndependentes = c.independentes;
+            config.filtrarId = c.filtro;
+        });
+        t.gateway.responder([](const teste::RequisicaoRecebida& r) {
+            // A passing fault for one row: it waits for its retry.
+            return corpo(r)["text"] == "s2 a" ? RespostaFalsa{503, "Service Unavailable"} : evolucaoAceita("X");
+        });
+        t.inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_IDS (ID_Sessao, Proximo_Envio) "
+                                               "Values ('4', '2026-12-14 13:00:00.000')"));
+        const struct {
+            const char *sessao, *fone, *texto;
+        } linhas[] = {{"1", "5582999990001", "s1 a"}, {"1", "5582999990001", "s1 b"}, {"2", "5582999990002", "s2 a"},
+                      {"3", "abc", "s3 a"},           {"2", "5582999990002", "s2 b"}, {"4", "5582999990004", "s4 a"},
+                      {"3", "5582999990003", "s3 b"}, {"5", "5582999990005", "s5 a"}};
+        QHash<QString, QString> ordens;
+        for (const auto& l : linhas) {
+            const QString ordem = t.enfileirar(QStringLiteral("Msg1"), QLatin1String(l.fone), QLatin1String(l.texto),
+                                               QLatin1String(l.sessao));
+            // In the order of the table.
+            t.inst.conexao.executar(QStringLiteral("Update QN_Principal.QN_Whatsapp_Fila Set Data_Agendado = "
+                                                   "strftime('%Y-%m-%d %H:%M:%f', Data_Agendado, '+%1 seconds') "
+                                                   "Where Ordem = %1")
+                                        .arg(ordem));
+            ordens.insert(QLatin1String(l.texto), ordem);
+        }
+        int vistos = 0;
+        const auto enviadosNoTick = [&] {
+            t.tick();
+            QStringList enviados;
+            for (; vistos < t.gateway.recebidas().size(); ++vistos)
+                enviados << QString::fromStdString(corpo(t.gateway.recebidas()[vistos])["text"].get<std::string>());
+            return enviados;
+        };
+        EXPECT_EQ(enviadosNoTick(), c.primeiroTick);
+        t.inst.relogio.avancar(10000);
+        EXPECT_EQ(enviadosNoTick(), c.segundoTick);
+        if (!c.independentes || !c.filtro.isEmpty())
+            continue;
+        // Each outcome left its one line; nothing was said of the rows that waited.
+        for (const char* texto : {"s1 a", "s5 a", "s2 b", "s3 b"})
+            EXPECT_EQ(t.atividade.linhas.filter(QStringLiteral("Enviado: registro %1,").arg(ordens[texto])).size(), 1)
+                << texto;
+        EXPECT_EQ(t.atividade.linhas.filter(QStringLiteral("Nova tentativa do registro %1 ").arg(ordens["s2 a"])).size(),
+                  1);
+        EXPECT_EQ(t.coluna(ordens["s3 a"], QStringLiteral("Erro")).toString(), QStringLiteral("Erro número inválido: abc"));
+        EXPECT_EQ(t.atividade.linhas.filter(QStringLiteral("Falha no envio: registro %1,").arg(ordens["s3 a"])).size(), 1);
+        for (const char* texto : {"s1 b", "s4 a"}) {
+            EXPECT_TRUE(t.coluna(ordens[texto], QStringLiteral("Data_Enviado")).isNull()) << texto;
+            EXPECT_TRUE(t.atividade.linhas.filter(QStringLiteral("registro %1,").arg(ordens[texto])).isEmpty()) << texto;
+        }
+    }
 }
 
 TEST(DespachanteFila, RowsEndSentOrFailedByCodeAndGateway) {
@@ -305,7 +381,7 @@ TEST(DespachanteFila, ARowWhoseHandlingFailsThreeTicksInARowIsMarkedFailed) {
     EXPECT_EQ(t.coluna(ordem, QStringLiteral("Erro")).toString(), QStringLiteral("Erro falha ao gravar"));
     EXPECT_EQ(t.inst.valor(QStringLiteral("Select Count(*) From QN_Principal.QN_Whatsapp_Log Where Erro = "
                                           "'Erro na procedure: ''Chama_Fila''falha ao gravar'")).toInt(), 3);
-    EXPECT_EQ(t.atividade.linhas.filter(QStringLiteral(" Erro ao enviar: falha ao gravar")).size(), 3);
+    EXPECT_EQ(t.atividade.linhas.count(QStringLiteral("Erro ao enviar: falha ao gravar")), 3);
 }
 
 TEST(DespachanteFila, NothingMovesOutsideTheWindowOrOfflineAndALostConnectionComesBack) {

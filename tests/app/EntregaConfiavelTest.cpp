@@ -81,6 +81,44 @@ TEST(EntregaConfiavel, PassingGatewayFaultsMakeTheRowDueAgainLaterLastingOnesFai
     }
 }
 
+// A retried row is due again behind the rows already due: its line says how many go before it and the earliest
+// time it can be tried (one row per tick; with independent sessions, its own session's rows, one per pause).
+TEST(EntregaConfiavel, ARetryLineSaysWhatGoesBeforeTheRowAndWhenItCanBeTriedAtTheEarliest) {
+    const struct Caso {
+        const char* nome;
+        bool independentes;
+        bool outras; // rows of sessions 1, 2 and 3 due behind the retried one
+        const char* depois;
+    } casos[] = {
+        {"nothing due", false, false, ""},
+        {"one row per tick", false, true, "; à frente dele, 3 registros devidos: não antes de 14/12/2026 12:00:30"},
+        {"independent sessions", true, true, "; à frente dele, 1 registro devido: não antes de 14/12/2026 12:00:15"},
+    };
+    for (const Caso& c : casos) {
+        ServicoTeste t(QStringLiteral("2"), [&](Configuracao& config) {
+            config.sessoesIndependentes = c.independentes;
+            config.esperasNovaTentativaSegundos = {2};
+        });
+        t.gateway.responder([](const teste::RequisicaoRecebida& r) {
+            return texto(r) == "falha" ? RespostaFalsa{503, "Service Unavailable"} : aceita();
+        });
+        const QString falha = t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990000@c.us"), QStringLiteral("falha"));
+        if (c.outras)
+            for (const char* sessao : {"1", "2", "3"})
+                t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990001@c.us"), QStringLiteral("outra"),
+                             QLatin1String(sessao), 1);
+        // The retried row first in the order.
+        t.inst.conexao.executar(QStringLiteral("Update QN_Principal.QN_Whatsapp_Fila Set Data_Agendado = "
+                                               "'2026-12-14 11:00:00.000' Where Ordem = ") + falha);
+        t.tick();
+        EXPECT_EQ(t.atividade.linhas.filter(QStringLiteral("Nova tentativa do registro ")),
+                  QStringList{QStringLiteral("Nova tentativa do registro %1 (sessão 1, 5582999990000@c.us) em 2 s, "
+                                             "tentativa 2 de 2: HTTP 503: Service Unavailable%2")
+                                  .arg(falha, QString::fromUtf8(c.depois))})
+            << c.nome;
+    }
+}
+
 TEST(EntregaConfiavel, ATimeOutAfterTheWholeRequestIsUncertainAndFailsSayingSo) {
     ServicoTeste t(QStringLiteral("2"), [](Configuracao& c) { c.http.semProgressoSegundos = 1; });
     t.gateway.enfileirar({201, "{}", "application/json", "", 20000});
@@ -146,6 +184,40 @@ TEST(EntregaConfiavel, ADeliveredRowWhoseMarkFailsIsNeverSentAgainAndHoldsTheQue
     ASSERT_EQ(t.gateway.recebidas().size(), 2);
     EXPECT_EQ(texto(t.gateway.ultima()), "segunda");
     EXPECT_TRUE(enviado(t, segunda));
+}
+
+// A fault that recurs on every tick (the disk refuses the send's bookkeeping) is told once, its cause in the text
+// and its time in the line's stamp alone, then once more with how often and over which span it recurred.
+TEST(EntregaConfiavel, AFaultOfEveryTickIsOneLineAndThenItsRepetitionsWithTheirSpan) {
+    ServicoTeste t;
+    RegistroAtividade registro(nullptr, 60000, [&] { return t.inst.relogio.agora().toMSecsSinceEpoch(); });
+    teste::ColetorAtividade coletor(registro);
+    t.servico.reset();
+    t.servico = std::make_unique<ServicoTalvora>(t.config, t.inst.conexao, registro, t.avisos, t.inst.relogio);
+    t.servico->definirSondaInternet([] { return true; });
+    t.servico->Abertura();
+    t.servico->TimeInternetTimer();
+    t.gateway.responder([](const auto&) { return aceita(); });
+    const QString primeira = t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990000@c.us"), QStringLiteral("oi"));
+    const QString segunda = t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990001@c.us"), QStringLiteral("oi"));
+    t.inst.conexao.executar(QStringLiteral(
+        "Create Trigger QN_Principal.cheio Before Update Of Envio_Iniciado On QN_Whatsapp_Fila "
+        "When New.Envio_Iniciado Is Not Null Begin Select Raise(Abort, 'database or disk is full'); End"));
+    for (int i = 0; i < 6; ++i) {
+        t.tick();
+        t.inst.relogio.avancar(10000);
+    }
+    EXPECT_TRUE(t.gateway.recebidas().isEmpty());
+    const QStringList falhas = coletor.linhas.filter(QStringLiteral("Erro ao enviar: "));
+    ASSERT_EQ(falhas.size(), 1) << coletor.linhas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(falhas[0].startsWith(QStringLiteral("Erro ao enviar: database or disk is full"))) << falhas[0].toStdString();
+    // Each row gave up after its third tick: the fault did not hold the queue.
+    for (const QString& ordem : {primeira, segunda})
+        EXPECT_TRUE(erro(t, ordem).startsWith(QStringLiteral("Erro database or disk is full"))) << erro(t, ordem).toStdString();
+    registro.descarregar();
+    EXPECT_EQ(coletor.linhas.filter(QStringLiteral("Erro ao enviar: ")).last(),
+              falhas[0] + QStringLiteral(" (repetida mais 5 vezes entre 12:00:10 e 12:00:50)"))
+        << coletor.linhas.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(EntregaConfiavel, ARowLeftInTheMiddleOfASendEndsFailedAsUncertainAtTheNextStart) {
@@ -306,8 +378,9 @@ TEST(EntregaConfiavel, TheDefaultIntervalsDeliverWithARealEventLoop) {
     EXPECT_TRUE(enviado(t, ordem));
 }
 
-TEST(RegistroAtividade, RepeatedLinesAreToldOnceWithTheirCount) {
-    qint64 agora = 0;
+TEST(RegistroAtividade, RepeatedLinesAreToldOnceWithTheirCountAndSpan) {
+    const qint64 inicio = QDateTime(QDate(2026, 12, 14), QTime(10, 0, 0)).toMSecsSinceEpoch();
+    qint64 agora = inicio;
     RegistroAtividade registro(nullptr, 60000, [&] { return agora; });
     teste::ColetorAtividade coletor(registro);
     for (int i = 0; i < 5; ++i) {
@@ -320,24 +393,31 @@ TEST(RegistroAtividade, RepeatedLinesAreToldOnceWithTheirCount) {
                                            QStringLiteral("diferente")}));
     registro.descarregar();
     EXPECT_EQ(coletor.linhas.size(), 3) << "the minute has not ended";
-    agora = 60000;
+    agora = inicio + 60000;
     registro.descarregar();
-    EXPECT_TRUE(coletor.linhas.contains(QStringLiteral("Erro: A conexão não está aberta (repetida mais 4 vezes)")))
+    EXPECT_TRUE(coletor.linhas.contains(
+        QStringLiteral("Erro: A conexão não está aberta (repetida mais 4 vezes entre 10:00:01 e 10:00:04)")))
         << coletor.linhas.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(coletor.linhas.contains(QStringLiteral("outra (repetida mais 4 vezes)")));
+    EXPECT_TRUE(coletor.linhas.contains(QStringLiteral("outra (repetida mais 4 vezes entre 10:00:01 e 10:00:04)")));
     EXPECT_EQ(coletor.linhas.size(), 5);
     // Within the next minute repetitions are counted again; after it, the line is told again.
     registro.erro(QStringLiteral("A conexão não está aberta"));
     EXPECT_EQ(coletor.linhas.size(), 5);
-    agora = 121000;
+    agora = inicio + 121000;
     registro.descarregar();
     registro.adicionar(QStringLiteral("outra"));
-    EXPECT_EQ(coletor.linhas.mid(5), QStringList({QStringLiteral("Erro: A conexão não está aberta (repetida mais 1 vez)"),
-                                                  QStringLiteral("outra")}));
+    EXPECT_EQ(coletor.linhas.mid(5),
+              QStringList({QStringLiteral("Erro: A conexão não está aberta (repetida mais 1 vez às 10:01:00)"),
+                           QStringLiteral("outra")}));
+    // A clock set back ends the minute instead of silencing the line until the clock catches up.
+    agora = inicio + 30000;
+    registro.adicionar(QStringLiteral("outra"));
+    EXPECT_EQ(coletor.linhas.last(), QStringLiteral("outra"));
+    EXPECT_EQ(coletor.linhas.size(), 8);
     // At the end every count still pending is told.
     registro.adicionar(QStringLiteral("outra"));
     registro.descarregar(true);
-    EXPECT_EQ(coletor.linhas.last(), QStringLiteral("outra (repetida mais 1 vez)"));
+    EXPECT_EQ(coletor.linhas.last(), QStringLiteral("outra (repetida mais 1 vez às 10:00:30)"));
 }
 
 } // namespace

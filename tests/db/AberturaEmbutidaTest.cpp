@@ -4,7 +4,10 @@
 #include "support/Apoio.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 using namespace talvora;
@@ -67,6 +70,62 @@ TEST_F(AberturaEmbutidaTest, AFullDiskSaysSoAndNamesTheFolder) {
             QStringLiteral("Disco cheio: não foi possível gravar na pasta %1 (").arg(pasta.path())))
             << e.mensagem().toStdString();
     }
+}
+
+// A small disk of its own: a tmpfs mounted on a temporary folder while the object lives. Mounting needs the
+// right to (root in CI); without it `motivo` says why.
+class DiscoPequeno {
+public:
+    explicit DiscoPequeno(int kib) {
+        const QByteArray opcoes = "size=" + QByteArray::number(kib) + "k";
+        if (!pasta_.isValid())
+            motivo = QStringLiteral("no temporary folder");
+        else if (::mount("tmpfs", QFile::encodeName(pasta_.path()).constData(), "tmpfs", 0, opcoes.constData()) != 0)
+            motivo =
+                QStringLiteral("a tmpfs cannot be mounted here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        else
+            montado_ = true;
+    }
+    ~DiscoPequeno() {
+        if (montado_)
+            ::umount2(QFile::encodeName(pasta_.path()).constData(), MNT_DETACH);
+    }
+    bool montado() const { return montado_; }
+    QString pasta() const { return pasta_.path(); }
+    // Writes a file until the disk refuses.
+    void encher() {
+        QFile f(pasta_.filePath(QStringLiteral("enchimento")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray bloco(4096, 'x');
+        while (f.write(bloco) == bloco.size() && f.flush()) {
+        }
+    }
+    QString motivo;
+
+private:
+    QTemporaryDir pasta_;
+    bool montado_ = false;
+};
+
+// At start the full disk shows as SQLite's "disk I/O error" (it cannot make the shared-memory file): the
+// operator reads that the disk is full, and which folder.
+TEST(AberturaEmbutidaDiscoCheio, StartingOnAFullDiskSaysSoAndNamesTheFolder) {
+    DiscoPequeno disco(4096);
+    if (!disco.montado())
+        GTEST_SKIP() << disco.motivo.toStdString();
+    teste::RelogioFixo relogio;
+    const ConfigConexao config = ConfigConexao::embutida(disco.pasta());
+    {
+        Conexao conexao(config, &relogio);
+        instalarEmbutido(conexao);
+    }
+    ASSERT_FALSE(QFile::exists(disco.pasta() + QStringLiteral("/QN_Principal.db-shm"))) << "closed cleanly";
+    disco.encher();
+    Conexao conexao(config, &relogio);
+    EXPECT_FALSE(conexao.reabrirSeNecessario());
+    EXPECT_TRUE(conexao.ultimaFalha().contains(
+        QStringLiteral("Disco cheio: não foi possível gravar na pasta %1 (").arg(disco.pasta())))
+        << conexao.ultimaFalha().toStdString();
 }
 
 TEST_F(AberturaEmbutidaTest, AFolderWithoutWritePermissionIsNamed) {

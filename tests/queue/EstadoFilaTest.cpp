@@ -14,20 +14,86 @@ namespace {
 // gone missing, shows here as a plan that reads the whole table.
 TEST(EstadoFila, EveryStatementOnTheQueueAndTheLogReadsThroughAnIndex) {
     teste::InstalacaoTemporaria inst;
+    // Two priorities, so the counts of each priority's ranges run too.
+    inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Fila (Prioridade, Data_Agendado) "
+                                         "Values (1, '2026-12-14 11:00:00.000'), (3, '2026-12-14 13:00:00.000')"));
     QStringList consultas;
     {
         teste::RastreioSql rastreio(inst.conexao);
         EstadoFila(inst.conexao).ler();
         consultas = rastreio.comandos.filter(QRegularExpression(QStringLiteral("QN_Whatsapp_(Fila|Log)\\b")));
     }
-    // By state, failed, all rows, the last sent row, the log's last hour.
-    ASSERT_EQ(consultas.size(), 5) << consultas.join(QLatin1Char('\n')).toStdString();
+    // Open rows by range (NULL and negative priorities, then each priority's due, later and undated rows, and
+    // the search for the next priority), failed, all rows, the last sent row, the log's last hour.
+    ASSERT_EQ(consultas.filter(QStringLiteral("Prioridade = 3 and Data_Agendado")).size(), 3)
+        << consultas.join(QLatin1Char('\n')).toStdString();
     const QRegularExpression tabelaInteira(QStringLiteral("^SCAN (TABLE )?(QN_Principal\\.)?QN_Whatsapp_(Fila|Log)$"));
     for (const QString& sql : consultas) {
         const QStringList passos = teste::planoConsulta(inst.conexao, sql);
         EXPECT_TRUE(passos.filter(tabelaInteira).isEmpty()) << sql.toStdString() << "\n"
                                                             << passos.join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(passos.isEmpty()) << sql.toStdString();
+    }
+}
+
+// Every combination of the columns that decide a row's state, blanks and the edge of "now" included, counted
+// by the summary and by reading every row and applying the states' rules one after the other.
+TEST(EstadoFila, CountsEveryStateAsAPlainReadingOfEveryRowDoes) {
+    teste::InstalacaoTemporaria inst;
+    inst.conexao.executar(QStringLiteral(
+        "Insert Into QN_Principal.QN_Whatsapp_Fila (Data_Agendado, Prioridade, Rotina_Origem, Interpretar, "
+        "Tentativas_Envio, Data_Enviado, Erro, Fone_Contato) "
+        "Select d.column1, p.column1, r.column1, i.column1, t.column1, e.column1, f.column1, '5582999990000' From "
+        "(Values (Null), ('2026-12-14 11:00:00.000'), ('2026-12-14 12:00:00.000'), ('2026-12-14 13:00:00.000')) d, "
+        "(Values (Null), (-1), (0), (1)) p, (Values (Null), ('-1'), ('Msg1')) r, (Values (Null), (0), (1)) i, "
+        "(Values (Null), (0), (2)) t, (Values (Null), (''), ('  '), ('2026-12-14 10:00:00.000')) e, "
+        "(Values (Null), (''), (' '), ('Erro 0')) f"));
+    const QString agora = QStringLiteral("2026-12-14 12:00:00.000");
+    ASSERT_EQ(inst.relogio.agora(), QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
+
+    ResumoFila::Contagens esperadas;
+    QSqlQuery q = inst.conexao.executar(
+        QStringLiteral("Select Data_Agendado, Prioridade, Rotina_Origem, Interpretar, Tentativas_Envio, "
+                       "Data_Enviado, Erro From QN_Principal.QN_Whatsapp_Fila"));
+    while (q.next()) {
+        const QVariant agendado = q.value(0), prioridade = q.value(1);
+        const bool enviada = !q.value(5).toString().trimmed().isEmpty();
+        const bool falhou = !q.value(6).toString().trimmed().isEmpty();
+        ++esperadas.total;
+        if (enviada)
+            ++esperadas.enviadas;
+        else if (falhou)
+            ++esperadas.falhas;
+        else if (!agendado.isNull() && agendado.toString() < agora && !prioridade.isNull() && prioridade.toInt() >= 0)
+            ++esperadas.devidas;
+        else if (q.value(2).toString() == QLatin1String("-1"))
+            ++esperadas.desconsideradas;
+        else if (q.value(3).toInt() == 1 && agendado.isNull())
+            ++esperadas.recebidasAguardando;
+        else if (prioridade.isNull() || agendado.isNull())
+            ++esperadas.nuncaDevidas;
+        else if (prioridade.toInt() < 0)
+            ++esperadas.prioridadeNegativa;
+        else if (q.value(4).toInt() > 0)
+            ++esperadas.novaTentativa;
+        else
+            ++esperadas.agendadas;
+    }
+    const ResumoFila::Contagens c = EstadoFila(inst.conexao).ler().linhas;
+    const std::pair<const char*, qint64 ResumoFila::Contagens::*> campos[] = {
+        {"devidas", &ResumoFila::Contagens::devidas},
+        {"agendadas", &ResumoFila::Contagens::agendadas},
+        {"novaTentativa", &ResumoFila::Contagens::novaTentativa},
+        {"enviadas", &ResumoFila::Contagens::enviadas},
+        {"falhas", &ResumoFila::Contagens::falhas},
+        {"recebidasAguardando", &ResumoFila::Contagens::recebidasAguardando},
+        {"desconsideradas", &ResumoFila::Contagens::desconsideradas},
+        {"nuncaDevidas", &ResumoFila::Contagens::nuncaDevidas},
+        {"prioridadeNegativa", &ResumoFila::Contagens::prioridadeNegativa},
+        {"total", &ResumoFila::Contagens::total}};
+    for (const auto& [nome, campo] : campos) {
+        EXPECT_EQ(c.*campo, esperadas.*campo) << nome;
+        EXPECT_GT(esperadas.*campo, 0) << nome << ": the table must hold every state";
     }
 }
 
