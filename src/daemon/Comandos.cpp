@@ -24,11 +24,14 @@ namespace {
 
 enum Saida { Ok = 0, FalhaExecucao = 1, Uso = 2 };
 
-void escreverErro(const QString& texto) { std::fprintf(stderr, "%s\n", qPrintable(texto)); }
+void escreverErro(const QString& texto) {
+    std::fprintf(stderr, "%s\n", qPrintable(texto));
+}
 
-// Activity lines go to standard error with a timestamp (journald keeps them).
+// Activity lines go to standard error with a timestamp (journald keeps them). Lines added on another thread
+// (the webhook listener's) are written by the main thread, in order, through the registry's own context.
 void ligarRegistro(RegistroAtividade& registro) {
-    QObject::connect(&registro, &RegistroAtividade::linhaAdicionada, [](const QString& linha) {
+    QObject::connect(&registro, &RegistroAtividade::linhaAdicionada, &registro, [](const QString& linha) {
         std::fprintf(stderr, "%s %s\n",
                      qPrintable(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))),
                      qPrintable(linha));
@@ -43,7 +46,7 @@ int rodarServico(const Configuracao& config, bool pararAoIniciar) {
     RegistroAtividade registro;
     ligarRegistro(registro);
     QString ultimaLinha;
-    QObject::connect(&registro, &RegistroAtividade::linhaAdicionada,
+    QObject::connect(&registro, &RegistroAtividade::linhaAdicionada, &registro,
                      [&](const QString& linha) { ultimaLinha = linha; });
     AvisosRegistro avisos(registro);
     RelogioSistema relogio;
@@ -92,7 +95,8 @@ int rodarServico(const Configuracao& config, bool pararAoIniciar) {
 
 int instalar(const Configuracao& config) {
     if (config.backend != Backend::Embutido) {
-        escreverErro(QStringLiteral("install cria o banco embutido; com [Banco] Backend=sqlserver as tabelas ficam no SQL Server."));
+        escreverErro(QStringLiteral(
+            "install cria o banco embutido; com [Banco] Backend=sqlserver as tabelas ficam no SQL Server."));
         return Uso;
     }
     Conexao conexao(ConfigConexao::embutida(config.pastaDados));
@@ -106,7 +110,8 @@ int instalar(const Configuracao& config) {
 int gravarParametros(const Configuracao& config, const QCommandLineParser& p) {
     const CifraConfiguracao cifra(config.chaveCrypt);
     if (!cifra.temChave())
-        throw Erro(QStringLiteral("Defina [Servico] ChaveCrypt no arquivo de configuração antes de gravar os parâmetros."));
+        throw Erro(
+            QStringLiteral("Defina [Servico] ChaveCrypt no arquivo de configuração antes de gravar os parâmetros."));
     ParametrosServico::Valores v;
     v.indiceApiDestino = p.value(QStringLiteral("gateway"));
     v.endpoint = p.value(QStringLiteral("endpoint"));
@@ -119,7 +124,8 @@ int gravarParametros(const Configuracao& config, const QCommandLineParser& p) {
     RelogioSistema relogio;
     Conexao conexao(config.configConexao(), &relogio);
     if (!conexao.embutido())
-        throw Erro(QStringLiteral("parameters grava no banco embutido; no SQL Server use a tela de parâmetros do ERP."));
+        throw Erro(
+            QStringLiteral("parameters grava no banco embutido; no SQL Server use a tela de parâmetros do ERP."));
     conexao.abrir();
     ParametrosServico::gravar(conexao, cifra, v);
     std::printf("Parâmetros gravados.\n");
@@ -130,11 +136,12 @@ int gravarParametros(const Configuracao& config, const QCommandLineParser& p) {
 
 int executar(const QStringList& argumentos) {
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Voduda Talvora: envia e interpreta mensagens de WhatsApp da fila do ERP."));
+    p.setApplicationDescription(
+        QStringLiteral("Voduda Talvora: envia e interpreta mensagens de WhatsApp da fila do ERP."));
     p.addHelpOption();
     p.addVersionOption();
-    p.addOption({QStringLiteral("settings"), QStringLiteral("Arquivo de configuração (padrão: %1).")
-                                                 .arg(CaminhosPadrao::arquivoConfiguracao()),
+    p.addOption({QStringLiteral("settings"),
+                 QStringLiteral("Arquivo de configuração (padrão: %1).").arg(CaminhosPadrao::arquivoConfiguracao()),
                  QStringLiteral("FILE")});
     p.addOption({QStringLiteral("stop-when-running"),
                  QStringLiteral("Inicia, informa quando está em execução e termina (verificação de instalação).")});
@@ -184,7 +191,8 @@ int executar(const QStringList& argumentos) {
             std::printf("%s\n", qPrintable(cifra.Crypt(QStringLiteral("C"), posicionais[1])));
             return Ok;
         }
-        escreverErro(QStringLiteral("Comando desconhecido: %1\n\n%2").arg(posicionais.join(QLatin1Char(' ')), p.helpText()));
+        escreverErro(
+            QStringLiteral("Comando desconhecido: %1\n\n%2").arg(posicionais.join(QLatin1Char(' ')), p.helpText()));
         return Uso;
     } catch (const Erro& e) {
         escreverErro(QStringLiteral("Erro: ") + e.mensagem());
