@@ -61,11 +61,16 @@ void manterTabelasWebhook(Conexao& conexao, TSchemaBuilder& schema) {
                     QStringLiteral("Data_Entregue"), QStringLiteral("Data_Entregue Is Not Null"));
         criarIndice(conexao, QStringLiteral("Index"), QStringLiteral("IX_QN_Whatsapp_Fila_Lida"),
                     QStringLiteral("Data_Lida"), QStringLiteral("Data_Lida Is Not Null"));
-        // A status names the sent row by the gateway's message id (a column of the installation).
-        if (schema.FieldExists(kFila, QStringLiteral("ID_Msg")))
-            criarIndice(conexao, QStringLiteral("Index"), QStringLiteral("IX_QN_Whatsapp_Fila_ID_Msg"),
-                        QStringLiteral("ID_Msg, ID_Sessao"), QStringLiteral("ID_Msg Is Not Null"));
         schema.UpdateTable(codigo, QStringLiteral("QN_Whatsapp_Fila.Entrega"));
+    }
+    // A status names the sent row by the gateway's message id, a column of the installation: until it exists
+    // the index waits for a later start.
+    const QString carimboIdMsg = QStringLiteral("QN_Whatsapp_Fila.IndiceIdMsg");
+    codigo = schema.StampStatusCode(carimboIdMsg, dataSchemaWebhook());
+    if (codigo != 0 && schema.FieldExists(kFila, QStringLiteral("ID_Msg"))) {
+        criarIndice(conexao, QStringLiteral("Index"), QStringLiteral("IX_QN_Whatsapp_Fila_ID_Msg"),
+                    QStringLiteral("ID_Msg, ID_Sessao"), QStringLiteral("ID_Msg Is Not Null"));
+        schema.UpdateTable(codigo, carimboIdMsg);
     }
     tabela(schema, QStringLiteral("QN_Whatsapp_Webhook_Instancia"),
            {{"Instancia", "Varchar(100)"},
