@@ -1,5 +1,6 @@
 // The webhook listener on the embedded database, over real HTTP on loopback:
-//   rate   text events posted by 4 clients for --seconds while the service's dispatcher sends a queue through a
+//   rate   text events posted by 8 clients (as many as the listener serves at once) for --seconds while the service's
+//   dispatcher sends a queue through a
 //          loopback gateway: events stored per second (target: at least 500 sustained)
 //   media  one received file of --mb megabytes inline as base64, streamed by the client so that only the
 //          listener's memory is measured: growth of this process's peak memory against the file (target: under 3x)
@@ -147,7 +148,7 @@ int taxa(int segundos) {
     std::atomic<long> falhas{0};
     QElapsedTimer tempo;
     tempo.start();
-    enquantoOServicoRoda(4, [&](int) {
+    enquantoOServicoRoda(8, [&](int) {
         httplib::Client c("127.0.0.1", m.porta);
         while (tempo.elapsed() < segundos * 1000LL) {
             auto r = c.Post(("/webhook/" + kSegredo).c_str(), texto(proximo++), "application/json");
