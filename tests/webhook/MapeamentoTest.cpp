@@ -83,7 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"v2-local__send.message__conversation", "", "", "", "", "", ""},
         Caso{"v1-local__send.message__extendedTextMessage", "", "", "", "", "", ""},
         Caso{"v1-local__contacts.upsert", "", "", "", "", "", ""},
-        Caso{"v2-local__messages.update__READ-in", "", "", "", "", "", ""}));
+        Caso{"v2-local__messages.upsert__base64on-IMGIN0", "2", "5511988887777@c.us", "Foto do produto", "base64",
+             "image/png", "undefined"},
+        Caso{"v2-local__messages.update__READ-in", "", "", "", "", "", ""},
+        Caso{"v1-local__messages.update__ERROR-fromMe", "", "", "", "", "", ""},
+        Caso{"v1-local__messages.update__SERVER_ACK-fromMe", "", "", "", "", "", ""},
+        Caso{"v1-local__connection.update__connecting", "", "", "", "", "", ""},
+        Caso{"v2-local__contacts.upsert", "", "", "", "", "", ""}));
 
 // A document wrapped with its caption (as generation 1 posts it) and a status broadcast, made from the
 // examples: the first is a file row, the second nothing.
