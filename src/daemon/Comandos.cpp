@@ -7,6 +7,7 @@
 #include "comum/Erro.h"
 #include "daemon/ComandoRelatorio.h"
 #include "daemon/ComandoStatus.h"
+#include "daemon/ComandoWebhook.h"
 #include "platform/CaminhosPadrao.h"
 #include "platform/SinaisEncerramento.h"
 #include "reports/TGerenciadorTabelaRB.h"
@@ -24,7 +25,9 @@ namespace {
 
 enum Saida { Ok = 0, FalhaExecucao = 1, Uso = 2 };
 
-void escreverErro(const QString& texto) { std::fprintf(stderr, "%s\n", qPrintable(texto)); }
+void escreverErro(const QString& texto) {
+    std::fprintf(stderr, "%s\n", qPrintable(texto));
+}
 
 // Activity lines go to standard error with a timestamp (journald keeps them).
 void ligarRegistro(RegistroAtividade& registro) {
@@ -92,7 +95,8 @@ int rodarServico(const Configuracao& config, bool pararAoIniciar) {
 
 int instalar(const Configuracao& config) {
     if (config.backend != Backend::Embutido) {
-        escreverErro(QStringLiteral("install cria o banco embutido; com [Banco] Backend=sqlserver as tabelas ficam no SQL Server."));
+        escreverErro(QStringLiteral(
+            "install cria o banco embutido; com [Banco] Backend=sqlserver as tabelas ficam no SQL Server."));
         return Uso;
     }
     Conexao conexao(ConfigConexao::embutida(config.pastaDados));
@@ -106,7 +110,8 @@ int instalar(const Configuracao& config) {
 int gravarParametros(const Configuracao& config, const QCommandLineParser& p) {
     const CifraConfiguracao cifra(config.chaveCrypt);
     if (!cifra.temChave())
-        throw Erro(QStringLiteral("Defina [Servico] ChaveCrypt no arquivo de configuração antes de gravar os parâmetros."));
+        throw Erro(
+            QStringLiteral("Defina [Servico] ChaveCrypt no arquivo de configuração antes de gravar os parâmetros."));
     ParametrosServico::Valores v;
     v.indiceApiDestino = p.value(QStringLiteral("gateway"));
     v.endpoint = p.value(QStringLiteral("endpoint"));
@@ -119,7 +124,8 @@ int gravarParametros(const Configuracao& config, const QCommandLineParser& p) {
     RelogioSistema relogio;
     Conexao conexao(config.configConexao(), &relogio);
     if (!conexao.embutido())
-        throw Erro(QStringLiteral("parameters grava no banco embutido; no SQL Server use a tela de parâmetros do ERP."));
+        throw Erro(
+            QStringLiteral("parameters grava no banco embutido; no SQL Server use a tela de parâmetros do ERP."));
     conexao.abrir();
     ParametrosServico::gravar(conexao, cifra, v);
     std::printf("Parâmetros gravados.\n");
@@ -130,11 +136,12 @@ int gravarParametros(const Configuracao& config, const QCommandLineParser& p) {
 
 int executar(const QStringList& argumentos) {
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Voduda Talvora: envia e interpreta mensagens de WhatsApp da fila do ERP."));
+    p.setApplicationDescription(
+        QStringLiteral("Voduda Talvora: envia e interpreta mensagens de WhatsApp da fila do ERP."));
     p.addHelpOption();
     p.addVersionOption();
-    p.addOption({QStringLiteral("settings"), QStringLiteral("Arquivo de configuração (padrão: %1).")
-                                                 .arg(CaminhosPadrao::arquivoConfiguracao()),
+    p.addOption({QStringLiteral("settings"),
+                 QStringLiteral("Arquivo de configuração (padrão: %1).").arg(CaminhosPadrao::arquivoConfiguracao()),
                  QStringLiteral("FILE")});
     p.addOption({QStringLiteral("stop-when-running"),
                  QStringLiteral("Inicia, informa quando está em execução e termina (verificação de instalação).")});
@@ -142,7 +149,7 @@ int executar(const QStringList& argumentos) {
              {"gateway", "parameters: 1 sistema de tickets, 2 Evolution API"},
              {"endpoint", "parameters: endereço do gateway"},
              {"token", "parameters: chave ou token do gateway"},
-             {"instance", "parameters: nome da instância da Evolution API"},
+             {"instance", "parameters, webhook: nome da instância da Evolution API"},
              {"area-code", "parameters: DDD padrão"},
              {"window-start", "parameters: início da janela de envio (HH:mm)"},
              {"window-end", "parameters: fim da janela de envio (HH:mm)"}})
@@ -150,9 +157,11 @@ int executar(const QStringList& argumentos) {
     p.addOption({QStringLiteral("enforce-window"), QStringLiteral("parameters: respeitar a janela de envio")});
     p.addOption({QStringLiteral("json"), QStringLiteral("status: saída em JSON")});
     ComandoRelatorio::declararOpcoes(p);
+    ComandoWebhook::declararOpcoes(p);
     p.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("install | parameters | encipher TEXT | status | report list|export|import|render "
+        QStringLiteral("install | parameters | encipher TEXT | status | report list|export|import|render | "
+                       "webhook set|show "
                        "(nenhum: executa o serviço)"));
     p.process(argumentos);
 
@@ -179,12 +188,15 @@ int executar(const QStringList& argumentos) {
             return ComandoStatus(config).executar(p.isSet(QStringLiteral("json")));
         if (comando == QLatin1String("report"))
             return ComandoRelatorio(config, p).executar(posicionais.mid(1));
+        if (comando == QLatin1String("webhook"))
+            return ComandoWebhook(config, p).executar(posicionais.mid(1));
         if (comando == QLatin1String("encipher") && posicionais.size() == 2) {
             const CifraConfiguracao cifra(config.chaveCrypt);
             std::printf("%s\n", qPrintable(cifra.Crypt(QStringLiteral("C"), posicionais[1])));
             return Ok;
         }
-        escreverErro(QStringLiteral("Comando desconhecido: %1\n\n%2").arg(posicionais.join(QLatin1Char(' ')), p.helpText()));
+        escreverErro(
+            QStringLiteral("Comando desconhecido: %1\n\n%2").arg(posicionais.join(QLatin1Char(' ')), p.helpText()));
         return Uso;
     } catch (const Erro& e) {
         escreverErro(QStringLiteral("Erro: ") + e.mensagem());
