@@ -133,6 +133,26 @@ Configuracao Configuracao::ler(const QString& arquivo) {
     l.texto("Http", "ArquivoCA", c.http.arquivoCA);
     l.inteiro("Http", "LimiteRespostaBytes", c.http.limiteRespostaBytes, 1024);
 
+    int porta = -1;
+    l.inteiro("Webhook", "Porta", porta, 1);
+    if (porta > 0)
+        c.webhook.porta = porta;
+    l.texto("Webhook", "Endereco", c.webhook.endereco);
+    l.texto("Webhook", "Segredo", c.webhook.segredo);
+    QString instancias;
+    l.texto("Webhook", "Instancias", instancias);
+    c.webhook.instancias = ConfiguracaoWebhook::lerInstancias(instancias);
+    l.texto("Webhook", "Certificado", c.webhook.certificado);
+    l.texto("Webhook", "ChavePrivada", c.webhook.chavePrivada);
+    int limite = -1;
+    l.inteiro("Webhook", "LimiteBytes", limite, 1024);
+    if (limite > 0)
+        c.webhook.limiteBytes = limite;
+    l.inteiro("Webhook", "TempoLeituraSegundos", c.webhook.tempoLeituraSegundos, 1);
+    l.inteiro("Webhook", "MaxConexoes", c.webhook.maxConexoes, 1);
+    l.inteiro("Webhook", "LimiteBuscaMidiaSegundos", c.webhook.limiteBuscaMidiaSegundos, 0);
+    c.webhook.conferir();
+
     conferirChaveCrypt(c.chaveCrypt);
     c.avisos = l.desconhecidos();
     return c;

@@ -3,6 +3,7 @@
 #include "connection/EscolhaRede.h"
 #include "db/ConfigConexao.h"
 #include "http/OpcoesHttp.h"
+#include "webhook/ConfiguracaoWebhook.h"
 
 #include <QList>
 #include <QString>
@@ -26,6 +27,13 @@ namespace talvora {
 //   [Http]     TimeoutConexaoMs, SemProgressoSegundos (a request ends when nothing moves for that long; no limit
 //              bounds a whole request, so a large file on a slow line is never cut while it keeps moving), ArquivoCA,
 //              LimiteRespostaBytes
+//   [Webhook]  the listener for the Evolution API's events, off without Porta: Porta, Endereco (127.0.0.1),
+//              Segredo (required with Porta, at least 16 characters; the path is /webhook/<Segredo>; never logged
+//              nor shown), Instancias (instance=ID_Sessao, comma-separated: loja=1, filial=4), Certificado and
+//              ChavePrivada (PEM files; HTTPS when both are set), LimiteBytes (64 MiB: a larger body is refused),
+//              TempoLeituraSegundos (30: a request still arriving after this is cut), MaxConexoes (8 requests
+//              served at once), LimiteBuscaMidiaSegundos (240: after fetching a received file failed for this
+//              long, its message is stored without the file)
 struct Configuracao {
     QString arquivo; // where it was read from
 
@@ -60,6 +68,8 @@ struct Configuracao {
     QString foneTeste;
 
     OpcoesHttp http;
+
+    ConfiguracaoWebhook webhook;
 
     // What the file holds that no setting reads (unknown sections and keys, with the closest known name):
     // activity lines at start; the service still starts.

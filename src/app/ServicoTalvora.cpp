@@ -209,6 +209,21 @@ void ServicoTalvora::Abertura() {
     mudarFase(Fase::EmExecucao);
     registro_.adicionar(QStringLiteral("Serviço em execução"));
     TimeValidaInterpretar.start();
+    iniciarWebhook();
+}
+
+void ServicoTalvora::iniciarWebhook() {
+    if (!config_.webhook.ativo() || webhook_)
+        return;
+    // Its own connection with the same settings (the last connection's server and user included).
+    auto servidor = std::make_unique<ServidorWebhook>(config_.webhook, conexao_.config(), estado_.Endpoint,
+                                                      estado_.Token, config_.http, registro_);
+    try {
+        servidor->iniciar();
+        webhook_ = std::move(servidor);
+    } catch (const Erro& e) {
+        registro_.erro(e.mensagem());
+    }
 }
 
 void ServicoTalvora::conferirInstalacaoEmbutida() {
@@ -268,6 +283,7 @@ void ServicoTalvora::parar() {
         FInternetCheckThread->parar();
         FInternetCheckThread.reset();
     }
+    webhook_.reset();
     if (fase_ != Fase::Parado)
         mudarFase(Fase::Parado);
 }

@@ -24,6 +24,7 @@
 #include "queue/TentativasEnvio.h"
 #include "queue/VerificacaoFila.h"
 #include "recebimento/RecebimentoArquivos.h"
+#include "webhook/ServidorWebhook.h"
 
 #include <QObject>
 #include <QTimer>
@@ -61,7 +62,7 @@ public:
     void Abertura();
     // The internet watch tick: switches TimeFila1 and TimerConfiguracao on or off.
     void TimeInternetTimer();
-    // Stops every timer and the reachability thread, waiting for it.
+    // Stops every timer, the reachability thread and the webhook listener, waiting for them.
     void parar();
 
     Fase fase() const { return fase_; }
@@ -84,6 +85,8 @@ public:
     ValidaInterpretar& validaInterpretar() { return validaInterpretar_; }
     TApiFonivo& ApiFonivo1() { return apiFonivo1_; }
     const AdaptadoresEnvio& adaptadores() const { return adaptadores_; }
+    // The webhook listener once running (none when [Webhook] Porta is not set or it could not start).
+    const ServidorWebhook* webhook() const { return webhook_.get(); }
 
     // The report repository's sequence (Ctrl+R): prepares the repository and opens its explorer, returning the
     // explorer's failure text (empty when it opened); a failing step throws Erro. The application wires it; the
@@ -122,6 +125,8 @@ private:
     void ligarAgendador(QTimer& timer, bool (AgendadoresM7Mov::*passar)());
     // The schedulers run in one of the services that share a queue; false (with a line) in the others.
     bool agendadoresAqui();
+    // Starts the webhook listener when it is configured; a failure is an activity line (the queue runs on).
+    void iniciarWebhook();
 
     Configuracao config_;
     Conexao& conexao_;
@@ -150,6 +155,7 @@ private:
     ProcessadorInterpretador processador_;
     ValidaInterpretar validaInterpretar_;
     std::unique_ptr<TInternetCheckThread> FInternetCheckThread;
+    std::unique_ptr<ServidorWebhook> webhook_;
     std::function<bool()> sonda_;
     RepositorioRelatorios repositorioRelatorios_;
     QTimer reconexao_;

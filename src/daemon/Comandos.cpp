@@ -29,9 +29,10 @@ void escreverErro(const QString& texto) {
     std::fprintf(stderr, "%s\n", qPrintable(texto));
 }
 
-// Activity lines go to standard error with a timestamp (journald keeps them).
+// Activity lines go to standard error with a timestamp (journald keeps them). Lines added on another thread
+// (the webhook listener's) are written by the main thread, in order, through the registry's own context.
 void ligarRegistro(RegistroAtividade& registro) {
-    QObject::connect(&registro, &RegistroAtividade::linhaAdicionada, [](const QString& linha) {
+    QObject::connect(&registro, &RegistroAtividade::linhaAdicionada, &registro, [](const QString& linha) {
         std::fprintf(stderr, "%s %s\n",
                      qPrintable(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))),
                      qPrintable(linha));
@@ -46,7 +47,7 @@ int rodarServico(const Configuracao& config, bool pararAoIniciar) {
     RegistroAtividade registro;
     ligarRegistro(registro);
     QString ultimaLinha;
-    QObject::connect(&registro, &RegistroAtividade::linhaAdicionada,
+    QObject::connect(&registro, &RegistroAtividade::linhaAdicionada, &registro,
                      [&](const QString& linha) { ultimaLinha = linha; });
     AvisosRegistro avisos(registro);
     RelogioSistema relogio;

@@ -2,6 +2,7 @@
 
 #include "schema/MelhoriasFila.h"
 #include "schema/TSchemaBuilder.h"
+#include "schema/TabelasWebhook.h"
 
 namespace talvora {
 
@@ -62,6 +63,7 @@ void TGerenciar_Tabelas::Tabelas() {
     manterIndicesFila(FConexao, schema);
     manterIndicesResumo(FConexao, schema);
     manterIndiceListaErros(FConexao, schema);
+    manterTabelasWebhook(FConexao, schema);
 
     FConexao.usarBanco(QStringLiteral("M7_Real"));
 }
