@@ -2,7 +2,6 @@
 
 #include "app/ParametrosServico.h"
 #include "comum/Erro.h"
-#include "comum/IniArquivo.h"
 #include "daemon/ConexaoComando.h"
 #include "gateways/evolution/TApiFonivo.h"
 
@@ -15,7 +14,6 @@ namespace {
 // What the listener stores: received messages, delivery and read updates, the answers it sent, connection states.
 const QStringList kEventos{QStringLiteral("MESSAGES_UPSERT"), QStringLiteral("MESSAGES_UPDATE"),
                            QStringLiteral("SEND_MESSAGE"), QStringLiteral("CONNECTION_UPDATE")};
-constexpr int kTamanhoMinimoSegredo = 16;
 const QString kMascara = QStringLiteral("********");
 
 // A failure that ends the command with its own exit code.
@@ -76,12 +74,12 @@ QString urlBase(const QString& texto) {
 }
 
 QString segredoConfigurado(const Configuracao& config) {
-    const QString segredo = IniArquivo::ler(config.arquivo).valor(QStringLiteral("Webhook"), QStringLiteral("Segredo"));
-    if (segredo.size() < kTamanhoMinimoSegredo)
+    const QString& segredo = config.webhook.segredo;
+    if (segredo.size() < ConfiguracaoWebhook::kSegredoMinimo)
         throw Encerramento{ComandoWebhook::Uso,
                            QStringLiteral("Defina [Webhook] Segredo no arquivo de configuração, com %1 caracteres ou "
                                           "mais: ele protege o endereço em que o serviço recebe os eventos")
-                               .arg(kTamanhoMinimoSegredo)};
+                               .arg(ConfiguracaoWebhook::kSegredoMinimo)};
     return segredo;
 }
 
@@ -187,9 +185,7 @@ int ComandoWebhook::definir() {
 
 int ComandoWebhook::mostrar() {
     // The secret of the settings, when there is one, is masked wherever the answer repeats it.
-    const QString segredo =
-        IniArquivo::ler(config_.arquivo).valor(QStringLiteral("Webhook"), QStringLiteral("Segredo"));
-    const Mascara mascara(segredo);
+    const Mascara mascara(config_.webhook.segredo);
     try {
         TApiFonivo api;
         configurarCliente(config_, opcoes_.value(QStringLiteral("instance")), api);
