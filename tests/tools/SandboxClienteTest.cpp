@@ -119,11 +119,12 @@ TEST(SandboxCliente, AnEventNotTakenIsPostedAgainIdenticalAndFindShowsTheWebhook
     EXPECT_TRUE(mundo.api.ObterWebhook()->Base64);
 }
 
-TEST(SandboxCliente, GivesUpAfterItsAttemptsAndHoldsEventsUntilAWebhookIsKnown) {
+TEST(SandboxCliente, GivesUpAfterItsAttemptsAndHoldsTheCustomersMessagesUntilAWebhookIsKnown) {
     ServidorFalso receptor;
     receptor.responder([](const teste::RequisicaoRecebida&) { return RespostaFalsa{500, "{}"}; });
     SandboxEmProcesso sandbox(1, kRapido);
     sandbox.cliente().mensagemDoCliente("5582999990003", "Carla", "oi");
+    sandbox.cliente().mensagemEnviada("5582999990003@s.whatsapp.net", "3EB0SEMWEBHOOK"); // no receipts later
     QTest::qWait(300);
     EXPECT_TRUE(receptor.recebidas().isEmpty()); // no webhook yet
     sandbox.cliente().definirWebhook(receptor.url("/webhook/s").toStdString(), true);

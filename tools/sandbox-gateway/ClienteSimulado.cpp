@@ -74,6 +74,9 @@ void ClienteSimulado::mensagemDoCliente(const std::string& numero, const std::st
 
 void ClienteSimulado::mensagemEnviada(const std::string& remoteJid, const std::string& id) {
     std::lock_guard trava(mutex_);
+    // Without a webhook nobody hears the receipts; keeping them would flood one set much later.
+    if (origem_.destino.empty())
+        return;
     const auto agora = Relogio::now();
     for (const auto& [status, atrasoMs] :
          {std::pair{"DELIVERY_ACK", tempos_.entregaMs}, std::pair{"READ", tempos_.leituraMs}}) {

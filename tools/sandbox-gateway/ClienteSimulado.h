@@ -31,8 +31,8 @@ public:
 
     int geracao() const { return origem_.geracao; }
     const std::string& instancia() const { return origem_.instancia; }
-    // Where events go (http only); `porEvento` appends the event's name ("/messages-upsert"). An empty URL
-    // holds events back until one is set. Returns false for a URL it cannot post to.
+    // Where events go (http only); `porEvento` appends the event's name ("/messages-upsert"). With an empty URL the
+    // customer's messages wait for one and no receipts are made. Returns false for a URL it cannot post to.
     bool definirWebhook(const std::string& url, bool porEvento);
     std::string webhook() const;
     bool porEvento() const;
