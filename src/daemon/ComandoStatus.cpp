@@ -38,6 +38,43 @@ const Estado kEstados[] = {
     {"total", "Total", &ResumoFila::Contagens::total},
 };
 
+QJsonValue jsonWebhook(const std::optional<ResumoWebhook>& w) {
+    if (!w)
+        return QJsonValue();
+    QJsonArray instancias;
+    for (const ResumoWebhook::Instancia& i : w->instancias)
+        instancias.append(QJsonObject{{QStringLiteral("instancia"), i.nome},
+                                      {QStringLiteral("sessao"), i.sessao},
+                                      {QStringLiteral("estado"), i.estado},
+                                      {QStringLiteral("desde"), jsonData(i.desde)}});
+    return QJsonObject{
+        {QStringLiteral("hoje"), QJsonObject{{QStringLiteral("enviadas"), w->enviadas},
+                                             {QStringLiteral("entregues"), w->entregues},
+                                             {QStringLiteral("lidas"), w->lidas},
+                                             {QStringLiteral("recebidas_webhook"), w->recebidas},
+                                             {QStringLiteral("recusadas_webhook"), w->recusadas},
+                                             {QStringLiteral("ids_desconhecidos"), w->idsDesconhecidos}}},
+        {QStringLiteral("instancias"), instancias}};
+}
+
+QString textoWebhook(const std::optional<ResumoWebhook>& w) {
+    if (!w)
+        return QStringLiteral("Hoje: sem dados (as tabelas do webhook são criadas na próxima partida do serviço)\n");
+    QString t = QStringLiteral("Hoje: %1 enviadas, %2 entregues, %3 lidas; webhook: %4 recebidas, %5 pedidos "
+                               "recusados, %6 status de mensagens desconhecidas\n")
+                    .arg(w->enviadas)
+                    .arg(w->entregues)
+                    .arg(w->lidas)
+                    .arg(w->recebidas)
+                    .arg(w->recusadas)
+                    .arg(w->idsDesconhecidos);
+    t += QStringLiteral("Instâncias (webhook):%1\n")
+             .arg(w->instancias.isEmpty() ? QStringLiteral(" nenhum evento de conexão recebido") : QString());
+    for (const ResumoWebhook::Instancia& i : w->instancias)
+        t += QStringLiteral("  %1 (sessão %2): %3 desde %4\n").arg(i.nome, i.sessao, i.estado, textoData(i.desde));
+    return t;
+}
+
 QByteArray json(const ResumoFila& r) {
     QJsonObject linhas;
     for (const Estado& e : kEstados)
@@ -65,6 +102,7 @@ QByteArray json(const ResumoFila& r) {
         {QStringLiteral("falhas_ultima_hora"),
          QJsonObject{{QStringLiteral("total"), r.falhasUltimaHora}, {QStringLiteral("motivos"), motivos}}},
         {QStringLiteral("despachante_ativo"), r.despachanteAtivo},
+        {QStringLiteral("webhook"), jsonWebhook(r.webhook)},
     };
     return QJsonDocument(raiz).toJson(QJsonDocument::Indented);
 }
@@ -91,7 +129,7 @@ QString texto(const ResumoFila& r) {
         t += QStringLiteral("  (outros motivos omitidos)\n");
     t += r.despachanteAtivo ? QStringLiteral("Despachante: um serviço está enviando esta fila\n")
                             : QStringLiteral("Despachante: nenhum serviço está enviando esta fila\n");
-    return t;
+    return t + textoWebhook(r.webhook);
 }
 
 } // namespace

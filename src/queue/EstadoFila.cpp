@@ -36,6 +36,7 @@ ResumoFila EstadoFila::ler() {
     resumo.sessoes = sessoes();
     falhasUltimaHora(resumo);
     resumo.despachanteAtivo = TravaServico::emUso(conexao_);
+    resumo.webhook = ResumoWebhook::ler(conexao_);
     return resumo;
 }
 

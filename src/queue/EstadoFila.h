@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Conexao.h"
+#include "queue/EstadoWebhook.h"
 
 #include <QDateTime>
 #include <QList>
@@ -10,7 +11,7 @@
 namespace talvora {
 
 // What the queue looks like now, for the operator: rows by state, the last delivery, the sessions' pacing, the
-// failures of the last hour and whether a service dispatches the queue.
+// failures of the last hour, whether a service dispatches the queue, and the day's delivery and webhook figures.
 struct ResumoFila {
     // Every row in exactly one state. Open rows (neither sent nor failed) are told apart in this order: due
     // (the dispatcher would take them), disregarded received messages, received messages awaiting validation,
@@ -50,6 +51,7 @@ struct ResumoFila {
     qint64 falhasUltimaHora = 0;
     QList<Motivo> motivos; // the most recent first, at most kMotivosMostrados
     bool despachanteAtivo = false;
+    std::optional<ResumoWebhook> webhook;
 
     static constexpr int kMotivosMostrados = 20;
 };

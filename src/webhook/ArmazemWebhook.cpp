@@ -1,6 +1,6 @@
 #include "webhook/ArmazemWebhook.h"
 
-#include "db/Transacao.h"
+#include "comum/Erro.h"
 
 namespace talvora {
 namespace {
@@ -32,36 +32,17 @@ bool ArmazemWebhook::recebida(const QString& sessao, const QString& idMsg) {
 }
 
 bool ArmazemWebhook::gravarRecebida(const QString& sessao, const EventoWebhook& e) {
+    if (existe(sessao, e.idMsg))
+        return false;
+    const bool arquivo = e.midia.has_value();
     try {
-        return inserirRecebida(sessao, e);
+        inserirLinha(sessao, e);
     } catch (const Erro&) {
         // Another service stored the same event between the check and the insert: the unique index refused it.
         if (existe(sessao, e.idMsg))
             return false;
         throw;
     }
-}
-
-bool ArmazemWebhook::inserirRecebida(const QString& sessao, const EventoWebhook& e) {
-    Transacao t(conexao_);
-    if (existe(sessao, e.idMsg))
-        return false;
-    const bool arquivo = e.midia.has_value();
-    conexao_.executar(
-        conexao_.sql(QStringLiteral("Insert Into QN_Principal..QN_Whatsapp_Fila (ID_Sessao, Data_Solicitacao, "
-                                    "Data_Agendado, Fone_Contato, Nome_Contato, Mensagem, Rotina_Origem, "
-                                    "Interpretar, ID_Msg_Recebida) Values (:s, GetDate(), Null, :fone, :nome, "
-                                    ":msg, :rotina, 1, :id)"),
-                     QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Fila (ID_Sessao, Data_Solicitacao, "
-                                    "Data_Agendado, Fone_Contato, Nome_Contato, Mensagem, Rotina_Origem, "
-                                    "Interpretar, ID_Msg_Recebida) Values (:s, GetDate(), Null, :fone, :nome, "
-                                    ":msg, :rotina, 1, :id)")),
-        {{QStringLiteral("s"), sessao},
-         {QStringLiteral("fone"), e.fone},
-         {QStringLiteral("nome"), cortarTexto(e.nome.isNull() ? QStringLiteral("") : e.nome, largNome_.ler(conexao_))},
-         {QStringLiteral("msg"), e.texto.isNull() ? QStringLiteral("") : e.texto},
-         {QStringLiteral("rotina"), arquivo ? QStringLiteral("base64") : QStringLiteral("")},
-         {QStringLiteral("id"), e.idMsg}});
     if (arquivo) {
         QSqlQuery q = conexao_.executar(
             conexao_.sql(QStringLiteral("Select Ordem From QN_Principal..QN_Whatsapp_Fila Where ID_Sessao = :s And "
@@ -90,12 +71,28 @@ bool ArmazemWebhook::inserirRecebida(const QString& sessao, const EventoWebhook&
              {QStringLiteral("arq"), arquivoBase64}});
     }
     somar(QStringLiteral("Recebidas"));
-    t.confirmar();
     return true;
 }
 
+void ArmazemWebhook::inserirLinha(const QString& sessao, const EventoWebhook& e) {
+    conexao_.executar(
+        conexao_.sql(QStringLiteral("Insert Into QN_Principal..QN_Whatsapp_Fila (ID_Sessao, Data_Solicitacao, "
+                                    "Data_Agendado, Fone_Contato, Nome_Contato, Mensagem, Rotina_Origem, "
+                                    "Interpretar, ID_Msg_Recebida) Values (:s, GetDate(), Null, :fone, :nome, "
+                                    ":msg, :rotina, 1, :id)"),
+                     QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Fila (ID_Sessao, Data_Solicitacao, "
+                                    "Data_Agendado, Fone_Contato, Nome_Contato, Mensagem, Rotina_Origem, "
+                                    "Interpretar, ID_Msg_Recebida) Values (:s, GetDate(), Null, :fone, :nome, "
+                                    ":msg, :rotina, 1, :id)")),
+        {{QStringLiteral("s"), sessao},
+         {QStringLiteral("fone"), e.fone},
+         {QStringLiteral("nome"), cortarTexto(e.nome.isNull() ? QStringLiteral("") : e.nome, largNome_.ler(conexao_))},
+         {QStringLiteral("msg"), e.texto.isNull() ? QStringLiteral("") : e.texto},
+         {QStringLiteral("rotina"), e.midia ? QStringLiteral("base64") : QStringLiteral("")},
+         {QStringLiteral("id"), e.idMsg}});
+}
+
 ArmazemWebhook::Status ArmazemWebhook::gravarStatus(const QString& sessao, const EventoWebhook& e) {
-    Transacao t(conexao_);
     Status s;
     const Parametros chave{{QStringLiteral("id"), e.idMsg}, {QStringLiteral("s"), sessao}};
     {
@@ -127,12 +124,10 @@ ArmazemWebhook::Status ArmazemWebhook::gravarStatus(const QString& sessao, const
                                         chave);
         s.alterada = q.numRowsAffected() > 0;
     }
-    t.confirmar();
     return s;
 }
 
 bool ArmazemWebhook::gravarConexao(const QString& instancia, const QString& sessao, const QString& estado) {
-    Transacao t(conexao_);
     const Parametros p{{QStringLiteral("i"), instancia}, {QStringLiteral("s"), sessao}, {QStringLiteral("e"), estado}};
     QString anterior;
     bool existia = false;
@@ -165,14 +160,11 @@ bool ArmazemWebhook::gravarConexao(const QString& instancia, const QString& sess
                                                       "(Instancia, ID_Sessao, Estado, Data_Hora) Values (:i, :s, "
                                                       ":e, GetDate())")),
                           p);
-    t.confirmar();
     return true;
 }
 
 void ArmazemWebhook::contar(Contador contador) {
-    Transacao t(conexao_);
     somar(contador == Contador::Recusadas ? QStringLiteral("Recusadas") : QStringLiteral("Eventos_Desconhecidos"));
-    t.confirmar();
 }
 
 void ArmazemWebhook::somar(const QString& coluna) {

@@ -9,9 +9,9 @@
 namespace talvora {
 
 // What the webhook listener writes: received messages as the receiving gateway writes them, delivery
-// statuses on the sent rows, each instance's connection and the day's figures. Each operation is one
-// transaction on the connection it is given; database errors reach the caller (the event is then answered
-// so that the server posts it again).
+// statuses on the sent rows, each instance's connection and the day's figures. The caller runs each operation
+// inside a transaction of its own (GravadorWebhook); database errors reach the caller (the event is then
+// answered so that the server posts it again).
 class ArmazemWebhook {
 public:
     explicit ArmazemWebhook(Conexao& conexao);
@@ -37,7 +37,7 @@ public:
     void contar(Contador contador);
 
 private:
-    bool inserirRecebida(const QString& sessao, const EventoWebhook& evento);
+    void inserirLinha(const QString& sessao, const EventoWebhook& evento);
     void somar(const QString& coluna);
     bool existe(const QString& sessao, const QString& idMsg);
 

@@ -2,6 +2,7 @@
 
 #include "webhook/NumerosEvolution.h"
 
+#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@ namespace {
 using json = nlohmann::json;
 
 // Walks the body and remembers how far the parser has read, so the position of a string just read is known.
+// It steps over the characters of one string (`salto`): the parser then reads it as "" and never copies it.
 struct Cursor {
     using iterator_category = std::input_iterator_tag;
     using value_type = char;
@@ -21,10 +23,13 @@ struct Cursor {
 
     const char* p = nullptr;
     const char** lido = nullptr;
+    std::string_view salto;
 
     reference operator*() const { return *p; }
     Cursor& operator++() {
-        *lido = ++p;
+        if (++p == salto.data())
+            p += salto.size();
+        *lido = p;
         return *this;
     }
     Cursor operator++(int) {
@@ -36,12 +41,39 @@ struct Cursor {
     bool operator!=(const Cursor& o) const { return p != o.p; }
 };
 
+// The characters of the longest "base64" member's value written without escapes (media content inline):
+// the parser steps over them, so a file of tens of megabytes is neither copied nor grown a character at a time.
+// A quote inside a JSON string is always escaped, so the pattern below is a member's name, never text.
+std::string_view conteudoSemEscapes(const std::string& corpo) {
+    const std::string_view t(corpo);
+    std::string_view maior;
+    for (std::size_t i = t.find("\"base64\""); i != std::string_view::npos; i = t.find("\"base64\"", i + 1)) {
+        std::size_t j = i + 8;
+        while (j < t.size() && std::isspace(uchar(t[j])))
+            ++j;
+        if (j >= t.size() || t[j] != ':')
+            continue;
+        ++j;
+        while (j < t.size() && std::isspace(uchar(t[j])))
+            ++j;
+        if (j >= t.size() || t[j] != '"')
+            continue;
+        const std::size_t fim = t.find('"', j + 1);
+        if (fim == std::string_view::npos)
+            break;
+        const std::string_view valor = t.substr(j + 1, fim - j - 1);
+        if (valor.size() > maior.size() && valor.find('\\') == std::string_view::npos)
+            maior = valor;
+    }
+    return maior;
+}
+
 // Builds the document, except the inline media content (data.message.base64): that one is left in the body
 // and only its place is kept, so a file of tens of megabytes is never held twice.
 class LeitorEvento : public nlohmann::detail::json_sax_dom_parser<json> {
 public:
-    LeitorEvento(json& raiz, const std::string& corpo, const char** lido)
-        : json_sax_dom_parser(raiz, false), corpo_(corpo), lido_(lido) {}
+    LeitorEvento(json& raiz, const std::string& corpo, const char** lido, std::string_view salto)
+        : json_sax_dom_parser(raiz, false), corpo_(corpo), lido_(lido), salto_(salto) {}
 
     bool start_object(std::size_t n) {
         caminho_.emplace_back();
@@ -66,7 +98,12 @@ public:
     bool string(std::string& valor) {
         if (caminho_.size() != 3 || caminho_[0] != "data" || caminho_[1] != "message" || caminho_[2] != "base64")
             return json_sax_dom_parser::string(valor);
-        // The parser has just read the closing quote. Without escapes the value is the same bytes in the body.
+        // The parser has just read the closing quote: right after the stepped-over characters, they were this value.
+        if (valor.empty() && !salto_.empty() && *lido_ == salto_.data() + salto_.size() + 1) {
+            vista_ = salto_;
+            return json_sax_dom_parser::string(valor);
+        }
+        // Without escapes the value is the same bytes in the body.
         const std::size_t fim = std::size_t(*lido_ - corpo_.data()) - 1;
         if (fim >= valor.size() && std::memcmp(corpo_.data() + fim - valor.size(), valor.data(), valor.size()) == 0) {
             vista_ = std::string_view(corpo_.data() + fim - valor.size(), valor.size());
@@ -83,6 +120,7 @@ public:
 private:
     const std::string& corpo_;
     const char** lido_;
+    std::string_view salto_;
     std::vector<std::string> caminho_;
 };
 
@@ -220,9 +258,10 @@ const char* const kSemEfeito[] = {"send.message",
 EventoWebhook lerEventoWebhook(const std::string& corpo) {
     json raiz;
     const char* lido = corpo.data();
-    LeitorEvento leitor(raiz, corpo, &lido);
-    const Cursor inicio{corpo.data(), &lido};
-    const Cursor fim{corpo.data() + corpo.size(), &lido};
+    const std::string_view salto = conteudoSemEscapes(corpo);
+    LeitorEvento leitor(raiz, corpo, &lido, salto);
+    const Cursor inicio{corpo.data(), &lido, salto};
+    const Cursor fim{corpo.data() + corpo.size(), &lido, salto};
     if (!json::sax_parse(inicio, fim, &leitor) || leitor.is_errored() || !raiz.is_object())
         throw EventoInvalido("o corpo não é um objeto JSON válido");
 

@@ -44,8 +44,8 @@ TEST(ConfiguracaoTest, SettingsFilesExplainThemselves) {
          {},
          {}},
         {"nothing near enough",
-         "[Servico]\nPorta=80\n[Extra]\nA=1\n",
-         {QStringLiteral("Porta: chave desconhecida"), QStringLiteral("[Extra]: seção desconhecida")},
+         "[Servico]\nVolume=80\n[Extra]\nA=1\n",
+         {QStringLiteral("Volume: chave desconhecida"), QStringLiteral("[Extra]: seção desconhecida")},
          {},
          {}},
         {"client aliases take any key", "[ConnectTo]\nsqlhost=DBMSSOCN,10.0.0.5,1433\n", {}, {}, {}},
@@ -136,6 +136,58 @@ TEST(Configuracao, AnswerLimitIsASettingOfAtLeastOneKilobyte) {
                 << e.mensagem().toStdString();
         }
     }
+}
+
+// The listener's settings: what turns it on, and what refuses to start rather than listen unprotected.
+TEST(Configuracao, WebhookSettingsAreReadAndAShortSecretIsRefused) {
+    struct Caso {
+        const char* nome;
+        QByteArray arquivo;
+        QString erro; // part of the refusal; empty: read
+    } casos[] = {
+        {"off without a port", "[Webhook]\nSegredo=curto\n", {}},
+        {"a port needs a secret", "[Webhook]\nPorta=8090\n", QStringLiteral("Segredo tem 0 caracteres")},
+        {"a short secret", "[Webhook]\nPorta=8090\nSegredo=abcdefghijklmno\n",
+         QStringLiteral("Segredo tem 15 caracteres; com Porta definida são necessários pelo menos 16")},
+        {"a certificate without its key", "[Webhook]\nPorta=8090\nSegredo=abcdefghijklmnop\nCertificado=/c.pem\n",
+         QStringLiteral("Certificado e ChavePrivada vão juntos")},
+        {"an instance without a session", "[Webhook]\nInstancias=loja=1, filial\n",
+         QStringLiteral("Instancias: 'filial'")},
+        {"a limit below a kilobyte", "[Webhook]\nLimiteBytes=10\n", QStringLiteral("LimiteBytes=10")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir pasta;
+        const QString caminho = pasta.filePath(QStringLiteral("talvora.ini"));
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.arquivo);
+        f.close();
+        try {
+            const Configuracao config = Configuracao::ler(caminho);
+            EXPECT_TRUE(c.erro.isEmpty()) << "read, but should be refused with: " << c.erro.toStdString();
+            EXPECT_FALSE(config.webhook.ativo());
+        } catch (const Erro& e) {
+            EXPECT_FALSE(c.erro.isEmpty()) << e.mensagem().toStdString();
+            EXPECT_TRUE(e.mensagem().contains(c.erro)) << e.mensagem().toStdString();
+            EXPECT_FALSE(e.mensagem().contains(QStringLiteral("abcdefghijklm"))) << "the secret is never shown";
+        }
+    }
+
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("talvora.ini"));
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Webhook]\nPorta=8090\nSegredo=abcdefghijklmnop\nInstancias=loja=1, filial = 4\nLimiteBytes=2048\n"
+            "Endereco=0.0.0.0\n");
+    f.close();
+    const Configuracao config = Configuracao::ler(caminho);
+    EXPECT_EQ(config.webhook.porta, 8090);
+    EXPECT_EQ(config.webhook.endereco, QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(config.webhook.limiteBytes, 2048);
+    EXPECT_EQ(config.webhook.instancias, (QMap<QString, QString>{{QStringLiteral("loja"), QStringLiteral("1")},
+                                                                 {QStringLiteral("filial"), QStringLiteral("4")}}));
+    EXPECT_TRUE(config.avisos.isEmpty()) << config.avisos.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
