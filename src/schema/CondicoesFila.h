@@ -23,7 +23,8 @@ inline const QString kFalhaSqlite =
 
 // A due time that is not in the embedded database's one text form ("yyyy-MM-dd HH:mm:ss.zzz"): written by
 // another program in another usual form, it would compare as text instead of by its time.
-inline const QString kDataIrregularSqlite = QStringLiteral(
-    "Data_Agendado Not Glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9].[0-9][0-9][0-9]'");
+inline const QString kDataIrregularSqlite =
+    QStringLiteral("Data_Agendado Not Glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] "
+                   "[0-9][0-9]:[0-9][0-9]:[0-9][0-9].[0-9][0-9][0-9]'");
 
 } // namespace talvora

@@ -6,6 +6,7 @@
 #include "schema/TGerenciar_Tabelas.h"
 #include "schema/TSchemaBuilder.h"
 #include "schema/TabelasEsperadas.h"
+#include "schema/TabelasWebhook.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -27,6 +28,7 @@ void criarTabelasEsperadas(Conexao& conexao) {
     manterIndicesFila(conexao, schema);
     manterIndicesResumo(conexao, schema);
     manterIndiceListaErros(conexao, schema);
+    manterIndiceIdMsg(conexao, schema);
     // Identification by phone reads a client's contacts by the last digits of the number.
     if (!conexao
              .executar(QStringLiteral("Select 1 From M7_Real.sqlite_master Where name = "

@@ -63,15 +63,7 @@ void manterTabelasWebhook(Conexao& conexao, TSchemaBuilder& schema) {
                     QStringLiteral("Data_Lida"), QStringLiteral("Data_Lida Is Not Null"));
         schema.UpdateTable(codigo, QStringLiteral("QN_Whatsapp_Fila.Entrega"));
     }
-    // A status names the sent row by the gateway's message id, a column of the installation: until it exists
-    // the index waits for a later start.
-    const QString carimboIdMsg = QStringLiteral("QN_Whatsapp_Fila.IndiceIdMsg");
-    codigo = schema.StampStatusCode(carimboIdMsg, dataSchemaWebhook());
-    if (codigo != 0 && schema.FieldExists(kFila, QStringLiteral("ID_Msg"))) {
-        criarIndice(conexao, QStringLiteral("Index"), QStringLiteral("IX_QN_Whatsapp_Fila_ID_Msg"),
-                    QStringLiteral("ID_Msg, ID_Sessao"), QStringLiteral("ID_Msg Is Not Null"));
-        schema.UpdateTable(codigo, carimboIdMsg);
-    }
+    manterIndiceIdMsg(conexao, schema);
     tabela(schema, QStringLiteral("QN_Whatsapp_Webhook_Instancia"),
            {{"Instancia", "Varchar(100)"},
             {"ID_Sessao", "Varchar(20)"},
@@ -83,6 +75,17 @@ void manterTabelasWebhook(Conexao& conexao, TSchemaBuilder& schema) {
             {"Recusadas", "Int Default 0"},
             {"Ids_Desconhecidos", "Int Default 0"},
             {"Eventos_Desconhecidos", "Int Default 0"}});
+}
+
+void manterIndiceIdMsg(Conexao& conexao, TSchemaBuilder& schema) {
+    // A status names the sent row by the gateway's message id, a column of the installation.
+    const QString carimbo = QStringLiteral("QN_Whatsapp_Fila.IndiceIdMsg");
+    const int codigo = schema.StampStatusCode(carimbo, dataSchemaWebhook());
+    if (codigo == 0 || !schema.FieldExists(kFila, QStringLiteral("ID_Msg")))
+        return;
+    criarIndice(conexao, QStringLiteral("Index"), QStringLiteral("IX_QN_Whatsapp_Fila_ID_Msg"),
+                QStringLiteral("ID_Msg, ID_Sessao"), QStringLiteral("ID_Msg Is Not Null"));
+    schema.UpdateTable(codigo, carimbo);
 }
 
 } // namespace talvora

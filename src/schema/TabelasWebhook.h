@@ -16,5 +16,8 @@ namespace talvora {
 //       Ids_Desconhecidos, Eventos_Desconhecidos): the day's figures.
 // A column or table missing under a current stamp (dropped and made again) is made again.
 void manterTabelasWebhook(Conexao& conexao, TSchemaBuilder& schema);
+// The index on ID_Msg alone (stamp "QN_Whatsapp_Fila.IndiceIdMsg"); it waits for the installation's column, so
+// the installation runs it again once it made that column.
+void manterIndiceIdMsg(Conexao& conexao, TSchemaBuilder& schema);
 
 } // namespace talvora

@@ -115,6 +115,9 @@ void ServidorWebhook::iniciar() {
     if (porta != 0)
         porta_ = porta;
     thread_ = std::thread([&s] { s.listen_after_bind(); });
+    // A stop asked before the loop runs would be lost and the join would wait for ever: wait for the loop.
+    for (int i = 0; i < 1000 && !s.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     registro_.adicionar(QStringLiteral("Webhook: recebendo eventos em %1://%2:%3/webhook/…")
                             .arg(config_.https() ? QStringLiteral("https") : QStringLiteral("http"), config_.endereco)
                             .arg(porta_));

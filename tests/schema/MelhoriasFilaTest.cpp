@@ -81,7 +81,8 @@ TEST(IndicesFila, TheFirstDueRowIsFoundWithoutReadingTheQueue) {
         "Case When I % 100 = 0 Then 'Erro ' End, 1, 0, '2026-12-01 00:00:00.000' From N"));
     inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Fila (Data_Agendado, Interpretar) "
                                          "Values (Null, 1)"));
-    EXPECT_LT(passosAtePrimeiraLinha(inst.conexao, kDevidas.constData()), 1000) << "the due rows are read through the sent ones";
+    EXPECT_LT(passosAtePrimeiraLinha(inst.conexao, kDevidas.constData()), 1000)
+        << "the due rows are read through the sent ones";
     EXPECT_LT(passosAtePrimeiraLinha(inst.conexao, kAguardando), 1000);
     // A due time another program wrote in another form is found without reading the queue either.
     inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Fila (Data_Agendado, Interpretar) "
@@ -110,15 +111,17 @@ TEST(IndicesFila, WaitForTheInstallationsErrorColumnThenAreMadeOnce) {
     };
 
     TGerenciar_Tabelas(conexao).Tabelas();
-    EXPECT_EQ(indices(), QString());
+    // The delivery dates' indexes wait for nothing.
+    EXPECT_EQ(indices(), QStringLiteral("IX_QN_Whatsapp_Fila_Entregue,IX_QN_Whatsapp_Fila_Lida"));
     EXPECT_EQ(carimbo(), 0);
 
     conexao.executar(QStringLiteral("Alter Table QN_Principal.QN_Whatsapp_Fila Add Column Erro Text"));
     TGerenciar_Tabelas(conexao).Tabelas();
     // With the summary's and the error list's own indexes, made in the same pass.
     EXPECT_EQ(indices(), QStringLiteral("IX_QN_Whatsapp_Fila_Abertas,IX_QN_Whatsapp_Fila_Contagem,"
-                                        "IX_QN_Whatsapp_Fila_DataIrregular,IX_QN_Whatsapp_Fila_Enviado,"
-                                        "IX_QN_Whatsapp_Fila_Falhas,IX_QN_Whatsapp_Fila_ListaErros,"
+                                        "IX_QN_Whatsapp_Fila_DataIrregular,IX_QN_Whatsapp_Fila_Entregue,"
+                                        "IX_QN_Whatsapp_Fila_Enviado,IX_QN_Whatsapp_Fila_Falhas,"
+                                        "IX_QN_Whatsapp_Fila_Lida,IX_QN_Whatsapp_Fila_ListaErros,"
                                         "IX_QN_Whatsapp_Fila_Pendentes,"
                                         "IX_QN_Whatsapp_Fila_Validar,IX_QN_Whatsapp_Log_Data_Hora"));
     EXPECT_EQ(carimbo(), 1);

@@ -47,30 +47,21 @@ struct BancoVazio : ::testing::Test {
 };
 
 const QStringList kColunasLog = {"Ordem", "ID_Sessao", "Data_Hora", "Mensagem", "Erro"};
-const QStringList kColunasFila = {"Ordem",
-                                  "ID_Sessao",
-                                  "Data_Solicitacao",
-                                  "Data_Agendado",
-                                  "Data_Enviado",
-                                  "Fone_Contato",
-                                  "Nome_Contato",
-                                  "Fone_Loja",
-                                  "Mensagem",
-                                  "Resposta",
-                                  "GerarPDF",
-                                  "Rotina_Origem",
-                                  "Ordem_Registro",
-                                  "Filtro",
-                                  "Prioridade",
-                                  "Interpretar",
-                                  "Ordem_Filial_Logado",
-                                  "Rodape",
+const QStringList kColunasFila = {"Ordem", "ID_Sessao", "Data_Solicitacao", "Data_Agendado", "Data_Enviado",
+                                  "Fone_Contato", "Nome_Contato", "Fone_Loja", "Mensagem", "Resposta", "GerarPDF",
+                                  "Rotina_Origem", "Ordem_Registro", "Filtro", "Prioridade", "Interpretar",
+                                  "Ordem_Filial_Logado", "Rodape",
                                   // the delivery bookkeeping, each column under a stamp of its own
-                                  "Envio_Iniciado",
-                                  "Tentativas_Envio"};
+                                  "Envio_Iniciado", "Tentativas_Envio",
+                                  // the webhook's: a received message's id, then the delivery dates
+                                  "ID_Msg_Recebida", "Data_Entregue", "Data_Lida", "Lida"};
 const QStringList kCarimbos = {"QN_Whatsapp_Fila 2026-12-14 09:30:00.250",
                                "QN_Whatsapp_Fila.Envio_Iniciado 2026-12-14 09:30:00.250",
-                               "QN_Whatsapp_Fila.Tentativas_Envio 2026-12-14 09:30:00.250"};
+                               "QN_Whatsapp_Fila.Tentativas_Envio 2026-12-14 09:30:00.250",
+                               "QN_Whatsapp_Fila.ID_Msg_Recebida 2026-12-14 09:30:00.250",
+                               "QN_Whatsapp_Fila.Entrega 2026-12-14 09:30:00.250",
+                               "QN_Whatsapp_Webhook_Instancia 2026-12-14 09:30:00.250",
+                               "QN_Whatsapp_Webhook_Dia 2026-12-14 09:30:00.250"};
 
 TEST_F(BancoVazio, CreatesTheQueueTablesAndStampsOnlyTheQueue) {
     tabelas();
@@ -118,10 +109,10 @@ TEST_F(BancoVazio, AnExistingQueueIsCompletedAccordingToItsStamp) {
                                             "Values ('QN_Whatsapp_Fila', :d)"),
                              {{"d", QLatin1String(c.carimbo)}});
         tabelas();
-        // The delivery bookkeeping columns come under their own stamps, whatever the queue's stamp says.
-        EXPECT_EQ(colunas(QStringLiteral("QN_Whatsapp_Fila")).size(), c.completada ? 20 : 5);
-        EXPECT_EQ(carimbos(), QStringList{QStringLiteral("QN_Whatsapp_Fila ") + QLatin1String(c.carimboDepois)} +
-                                  kCarimbos.mid(1));
+        // The delivery bookkeeping and webhook columns come under their own stamps, whatever the queue's says.
+        EXPECT_EQ(colunas(QStringLiteral("QN_Whatsapp_Fila")).size(), c.completada ? 24 : 9);
+        EXPECT_EQ(carimbos(),
+                  QStringList{QStringLiteral("QN_Whatsapp_Fila ") + QLatin1String(c.carimboDepois)} + kCarimbos.mid(1));
         // The row was kept; columns added to a table with rows start NULL, as on SQL Server.
         QSqlQuery q = conexao.executar(QStringLiteral("Select Mensagem From QN_Principal.QN_Whatsapp_Fila"));
         ASSERT_TRUE(q.next());
@@ -143,7 +134,7 @@ TEST_F(BancoVazio, ColumnsOfAnotherTypeOrLetterCaseAreLeftAlone) {
                                     "PRIORIDADE Varchar(5), mensagem Int)"));
     tabelas();
     const QStringList nomes = colunas(QStringLiteral("QN_Whatsapp_Fila"));
-    EXPECT_EQ(nomes.size(), 20);
+    EXPECT_EQ(nomes.size(), 24);
     EXPECT_TRUE(nomes.contains(QStringLiteral("PRIORIDADE")) && nomes.contains(QStringLiteral("mensagem")));
     EXPECT_EQ(tipo(QStringLiteral("QN_Whatsapp_Fila"), QStringLiteral("Prioridade")).toUpper(),
               QStringLiteral("VARCHAR(5)"));

@@ -127,6 +127,19 @@ TEST(RecusasSocket, CorpoAnunciadoMaiorQueOLimiteRecebe413SemSerLido) {
     EXPECT_LT(t.elapsed(), 3000);
 }
 
+TEST(RecusasSocket, CorpoEmPedacosSemTamanhoAnunciadoECortadoNoLimite) {
+    MundoWebhook m([](ConfiguracaoWebhook& c) { c.limiteBytes = 4096; });
+    Socket s(m.servidor->porta());
+    s.enviar("POST /webhook/" + kSegredo.toStdString() +
+             " HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const std::string pedaco(1000, ' ');
+    for (int i = 0; i < 5; ++i)
+        s.enviar("3e8\r\n" + pedaco + "\r\n");
+    const std::string resposta = s.lerTudo();
+    EXPECT_EQ(resposta.rfind("HTTP/1.1 413", 0), 0u) << resposta;
+    EXPECT_EQ(m.figura("Recusadas"), 1);
+}
+
 TEST(RecusasSocket, ClienteLentoQueNuncaTerminaECortadoPeloTempoDeLeitura) {
     MundoWebhook m([](ConfiguracaoWebhook& c) { c.tempoLeituraSegundos = 1; });
     Socket s(m.servidor->porta());

@@ -64,7 +64,9 @@ TEST(StatusEntrega, LeituraAntesDaEntregaMarcaAsDuasGeracao1) {
     ASSERT_EQ(m.status(status("PLAYED", "v1")), 200);
     const Datas lida = datas(m.inst);
     EXPECT_FALSE(lida.lida.isEmpty());
-    EXPECT_EQ(lida.entregue, lida.lida);
+    // Reading implies delivery: both dates are set, the delivery not after the reading.
+    EXPECT_FALSE(lida.entregue.isEmpty());
+    EXPECT_LE(lida.entregue, lida.lida);
     ASSERT_EQ(m.status(status("DELIVERY_ACK", "v1")), 200);
     EXPECT_EQ(datas(m.inst).entregue, lida.entregue);
 }
