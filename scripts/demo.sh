@@ -1,8 +1,10 @@
 #!/bin/sh
 # Demonstration on the embedded database: installs what is missing, builds the two programs it runs, creates an
 # installation whose gateway is the local sandbox, queues a few messages and one sale, runs the service and shows
-# the messages arriving at the sandbox and the rows marked sent. Everything stays under ./demo (removed on the
-# next run). DEMO_SKIP_BUILD=1 runs it again without installing or building; DEMO_PORT sets the sandbox's port.
+# the messages arriving at the sandbox and the rows marked sent. The sandbox also plays a customer: a command arrives
+# through the service's webhook, is answered, and the answer's delivery and reading come back through it. Everything
+# stays under ./demo (removed on the next run). DEMO_SKIP_BUILD=1 runs it again without installing or building;
+# DEMO_PORT sets the sandbox's port, DEMO_WEBHOOK_PORT the service's webhook port.
 set -e
 cd "$(dirname "$0")/.."
 etapa() { printf '\n== %s\n' "$*"; }
@@ -21,6 +23,7 @@ RAIZ=$(pwd)/demo
 DAEMON=$(pwd)/build/src/daemon/voduda_talvorad
 SANDBOX=$(pwd)/build/tools/sandbox-gateway/voduda_sandbox_gateway
 PORTA=${DEMO_PORT:-8099}
+PORTA_WEBHOOK=${DEMO_WEBHOOK_PORT:-8098}
 rm -rf "$RAIZ" && mkdir -p "$RAIZ/dados" "$RAIZ/arquivos"
 
 # A fresh cipher key for this installation (94 characters of upper-case letters, digits and one blank),
@@ -28,6 +31,8 @@ rm -rf "$RAIZ" && mkdir -p "$RAIZ/dados" "$RAIZ/arquivos"
 CHAVE="$(LC_ALL=C tr -dc 'A-Z0-9' </dev/urandom | head -c 93)"
 BRANCO=$(($(od -An -N1 -tu1 </dev/urandom) % 94))
 CHAVE="$(printf '%s' "$CHAVE" | head -c "$BRANCO") $(printf '%s' "$CHAVE" | tail -c +$((BRANCO + 1)))"
+# The webhook's secret: the last part of the address the Evolution API posts the events to.
+SEGREDO="$(LC_ALL=C tr -dc 'A-Za-z0-9' </dev/urandom | head -c 32)"
 etapa "Instalação de demonstração em $RAIZ"
 cat >"$RAIZ/talvora.ini" <<INI
 [Servico]
@@ -38,6 +43,11 @@ VerificarInternet=0
 Backend=embutido
 PastaDados=$RAIZ/dados
 ArquivoChave=$RAIZ/chave-usuario
+[Webhook]
+; Events of the Evolution API's instance loja-demo become rows of session 5.
+Porta=$PORTA_WEBHOOK
+Segredo=$SEGREDO
+Instancias=loja-demo=5
 INI
 
 "$DAEMON" --settings "$RAIZ/talvora.ini" install
@@ -73,8 +83,9 @@ SQL
 sqlite3 "$RAIZ/dados/QN_Principal.db" "Update QN_Whatsapp_Auto_Agendar_M7Mov Set Modo = 1"
 
 # A short conversation: the shop's commands, then messages a customer sent, written the way the receiving
-# gateway writes them (Interpretar 1, no due time). Each command is configured for its own session, so the
-# answers are not held back by one session's pace.
+# gateway writes them (Interpretar 1, no due time); the first ("horario") comes through the webhook instead, once
+# the service runs. Each command is configured for its own session, so the answers are not held back by one
+# session's pace.
 sqlite3 "$RAIZ/dados/M7_Real.db" <<SQL
 Insert Into Prod_Serv (Ordem, Codigo, Nome) Values (30, 1001, 'Caneta azul');
 Insert Into Prod_Serv_Precos (Ordem_Prod_Serv, Ordem_Tabela_Preco, Preco) Values (30, 1, 4.5);
@@ -92,8 +103,7 @@ Where P.Codigo = <Valor> And PR.Ordem_Tabela_Preco = 1', '');
 Insert Into QN_Whatsapp_Acao_Base64_Receber (Ordem_Whatsapp_Acao, Ordem_Filial, Indice_Destino, Mensagem, Campo_Busca)
 Values (5, 1, 0, 'Foto do produto gravada, obrigado!', '');
 Insert Into QN_Whatsapp_Fila (ID_Sessao, Fone_Contato, Nome_Contato, Mensagem, Rotina_Origem, Prioridade, Interpretar, Data_Agendado)
-Values ('5', '5582999990003@c.us', 'Carla', 'horario', NULL, 1, 1, NULL),
-       ('6', '5582999990003@c.us', 'Carla', 'preco#1001', NULL, 1, 1, NULL),
+Values ('6', '5582999990003@c.us', 'Carla', 'preco#1001', NULL, 1, 1, NULL),
        ('7', '5582999990003@c.us', 'Carla', 'SOU', NULL, 1, 1, NULL),
        ('8', '5582999990003@c.us', 'Carla', 'onde#centro', NULL, 1, 1, NULL),
        ('9', '5582999990003@c.us', 'Carla', 'FOTO#1001', 'base64', 1, 1, NULL);
@@ -103,7 +113,9 @@ Values (last_insert_rowid(), 'image/png', 'caneta.png',
 SQL
 
 etapa "Serviço em execução (Ctrl+C encerra a demonstração)"
-"$SANDBOX" --port "$PORTA" --apikey demo-key --ticket-token demo-token &
+# The customer (Carla) writes "horario" to the instance loja-demo; the sandbox posts it once it knows the webhook.
+"$SANDBOX" --port "$PORTA" --apikey demo-key --ticket-token demo-token --instance loja-demo \
+    --customer 5582999990003 --customer-name Carla --say horario &
 SANDBOX_PID=$!
 "$DAEMON" --settings "$RAIZ/talvora.ini" 2>"$RAIZ/servico.log" &
 DAEMON_PID=$!
@@ -111,18 +123,36 @@ parar() { kill $DAEMON_PID $SANDBOX_PID 2>/dev/null || true; wait 2>/dev/null ||
 trap parar EXIT
 trap 'exit 130' INT TERM
 
+echo "Webhook: a instância loja-demo passa a enviar os eventos ao serviço (o segredo não aparece)."
+# The sandbox may still be opening its port: "unreachable" (exit status 4) is tried again for a few seconds.
+for i in $(seq 1 20); do
+    SAIDA=0
+    "$DAEMON" --settings "$RAIZ/talvora.ini" webhook set --url "http://127.0.0.1:$PORTA_WEBHOOK" \
+        2>"$RAIZ/webhook.err" || SAIDA=$?
+    [ "$SAIDA" != 4 ] && break
+    sleep 0.5
+done
+if [ "$SAIDA" != 0 ]; then cat "$RAIZ/webhook.err" >&2; exit "$SAIDA"; fi
+
 echo "Serviço iniciado (registro em $RAIZ/servico.log). Aguardando as mensagens e as respostas (uma a cada 10 s, o intervalo padrão)..."
 for i in $(seq 1 150); do
     sleep 2
     PENDENTES=$(sqlite3 "$RAIZ/dados/QN_Principal.db" \
         "Select Count(*) From QN_Whatsapp_Fila Where (Data_Enviado Is Null Or Data_Enviado = '') And (Erro Is Null Or Erro = '')")
     TOTAL=$(sqlite3 "$RAIZ/dados/QN_Principal.db" "Select Count(*) From QN_Whatsapp_Fila")
-    [ "$PENDENTES" = 0 ] && [ "$TOTAL" -ge 9 ] && break
+    # The service adds these columns when it starts.
+    LIDAS=$(sqlite3 "$RAIZ/dados/QN_Principal.db" \
+        "Select Count(*) From QN_Whatsapp_Fila Where ID_Msg_Recebida <> '' And Data_Lida <> ''" 2>/dev/null || echo 0)
+    [ "$PENDENTES" = 0 ] && [ "$TOTAL" -ge 9 ] && [ "$LIDAS" -ge 1 ] && break
 done
 echo
 echo "Fila ao final:"
 sqlite3 -header -column "$RAIZ/dados/QN_Principal.db" \
     "Select Ordem, ID_Sessao, Rotina_Origem, Fone_Contato, Data_Enviado, ID_Msg, Erro From QN_Whatsapp_Fila"
+echo
+echo "Recebida pelo webhook, respondida, entregue e lida:"
+sqlite3 -header -column "$RAIZ/dados/QN_Principal.db" \
+    "Select Ordem, ID_Sessao, Mensagem, Resposta, Data_Enviado, Data_Entregue, Data_Lida, Lida From QN_Whatsapp_Fila Where ID_Msg_Recebida <> ''"
 echo
 echo "Comandos recebidos e respostas:"
 sqlite3 -header -column "$RAIZ/dados/QN_Principal.db" \
@@ -135,6 +165,7 @@ trap - EXIT INT TERM
 etapa "Resumo"
 cat <<RESUMO
 Enviadas: $ENVIADAS de $TOTAL mensagens pelo gateway de teste (falhas: $FALHAS; pendentes: $PENDENTES).
+Recebidas pelo webhook e com a resposta lida pelo cliente: $LIDAS.
 O serviço e o gateway de teste já foram encerrados.
 
 Arquivos (em $RAIZ):
@@ -144,8 +175,9 @@ Arquivos (em $RAIZ):
 
 Repetir sem compilar:      DEMO_SKIP_BUILD=1 scripts/demo.sh
 Estado da fila:            $DAEMON --settings $RAIZ/talvora.ini status
-Serviço à mão:             $SANDBOX --port $PORTA --apikey demo-key --ticket-token demo-token &
+Webhook na Evolution API:  $DAEMON --settings $RAIZ/talvora.ini webhook show
+Serviço à mão:             $SANDBOX --port $PORTA --apikey demo-key --ticket-token demo-token --instance loja-demo &
                            $DAEMON --settings $RAIZ/talvora.ini
 Encerrar o serviço à mão:  Ctrl+C; o gateway de teste: kill %1
 RESUMO
-[ "$PENDENTES" = 0 ]
+[ "$PENDENTES" = 0 ] && [ "$LIDAS" -ge 1 ]

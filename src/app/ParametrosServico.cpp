@@ -17,7 +17,7 @@ bool horaValida(const QString& h) {
 
 } // namespace
 
-void ler(Conexao& conexao, const CifraConfiguracao& cifra, RegistroAtividade& registro, EstadoServico& estado) {
+bool ler(Conexao& conexao, const CifraConfiguracao& cifra, RegistroAtividade& registro, EstadoServico& estado) {
     QSqlQuery q = conexao.executar(conexao.sql(
         QStringLiteral(" Select    IsNull(Indice_API_Destino,0) Indice_API_Destino,    IsNull(Indice_Tipo_Envio,0) "
                        "Indice_Tipo_Envio,    Endpoint, Token, NomeInstancia, DDDPadrao  From "
@@ -35,6 +35,7 @@ void ler(Conexao& conexao, const CifraConfiguracao& cifra, RegistroAtividade& re
     estado.DDDPadrao = texto("DDDPadrao");
     if (!cifra.temChave())
         registro.adicionar(CifraConfiguracao::avisoSemChave());
+    return temLinha;
 }
 
 void gravar(Conexao& conexao, const CifraConfiguracao& cifra, const Valores& v) {

@@ -164,11 +164,11 @@ QWidget* TfrmPrincipalTL::montarProximoEnvio() {
     linhaGrupo->addWidget(MmMensagemProximo_, 1);
     grupo->setFixedHeight(118);
 
-    modeloFila_ =
-        new ModeloTabela({QStringLiteral("Ordem"), QStringLiteral("ID"), QStringLiteral("Fone Contato"),
-                          QStringLiteral("Nome Contato"), QStringLiteral("Rotina"), QStringLiteral("Prioridade"),
-                          QStringLiteral("Agendado"), QStringLiteral("Mensagem")},
-                         this);
+    modeloFila_ = new ModeloTabela({QStringLiteral("Ordem"), QStringLiteral("ID"), QStringLiteral("Fone Contato"),
+                                    QStringLiteral("Nome Contato"), QStringLiteral("Rotina"),
+                                    QStringLiteral("Prioridade"), QStringLiteral("Agendado"),
+                                    QStringLiteral("Mensagem"), QStringLiteral("Entregue"), QStringLiteral("Lida")},
+                                   this);
     DBGridFila_ = grade(QStringLiteral("DBGridFila"), modeloFila_, aba);
     MmLog_ = new QPlainTextEdit(aba);
     MmLog_->setObjectName(QStringLiteral("MmLog"));
@@ -193,10 +193,10 @@ QWidget* TfrmPrincipalTL::montarProximoEnvio() {
 
 QWidget* TfrmPrincipalTL::montarErros() {
     auto* aba = new QWidget(abas_);
-    modeloErros_ =
-        new ModeloTabela({QStringLiteral("Ordem"), QStringLiteral("Nome_Contato"), QStringLiteral("Fone_Contato"),
-                          QStringLiteral("Erro"), QStringLiteral("Rotina_Origem")},
-                         this);
+    modeloErros_ = new ModeloTabela(
+        {QStringLiteral("Ordem"), QStringLiteral("Nome_Contato"), QStringLiteral("Fone_Contato"),
+         QStringLiteral("Erro"), QStringLiteral("Rotina_Origem"), QStringLiteral("Entregue"), QStringLiteral("Lida")},
+        this);
     DBGridErros_ = grade(QStringLiteral("DBGridErros"), modeloErros_, aba);
     DBGridErros_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     BtnTentarReenvio_ = new QPushButton(QStringLiteral("Tentar reenvio"), aba);
@@ -391,7 +391,7 @@ void TfrmPrincipalTL::mostrarFila(const QList<LinhaFila>& linhas) {
     tabela.reserve(linhas.size());
     for (const LinhaFila& l : linhas)
         tabela.append({l.Ordem, l.ID_Sessao, l.Fone_Contato, l.Nome_Contato, l.Rotina_Origem, l.Prioridade,
-                       dataHora(l.Data_Agendado), l.Mensagem});
+                       dataHora(l.Data_Agendado), l.Mensagem, dataHora(l.Data_Entregue), dataHora(l.Data_Lida)});
     modeloFila_->definir(std::move(tabela));
 }
 
@@ -400,7 +400,8 @@ void TfrmPrincipalTL::mostrarErros(const PaginaErros& erros) {
         QList<QStringList> t;
         t.reserve(linhas.size());
         for (const ErroFila& e : linhas)
-            t.append({e.Ordem, e.Nome_Contato, e.Fone_Contato, e.Erro, e.Rotina_Origem});
+            t.append({e.Ordem, e.Nome_Contato, e.Fone_Contato, e.Erro, e.Rotina_Origem, dataHora(e.Data_Entregue),
+                      dataHora(e.Data_Lida)});
         return t;
     };
     modeloErros_->definirPaginado(tabela(erros.linhas), [this, tabela](const QStringList& ultima) {

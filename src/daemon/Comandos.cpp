@@ -9,6 +9,7 @@
 #include "daemon/ComandoRelatorio.h"
 #include "daemon/ComandoStatus.h"
 #include "daemon/ComandoVerificar.h"
+#include "daemon/ComandoWebhook.h"
 #include "platform/CaminhosPadrao.h"
 #include "platform/SinaisEncerramento.h"
 #include "reports/TGerenciadorTabelaRB.h"
@@ -154,7 +155,7 @@ int executar(const QStringList& argumentos) {
              {"gateway", "parameters: 1 sistema de tickets, 2 Evolution API"},
              {"endpoint", "parameters: endereço do gateway"},
              {"token", "parameters: chave ou token do gateway"},
-             {"instance", "parameters: nome da instância da Evolution API"},
+             {"instance", "parameters, webhook: nome da instância da Evolution API"},
              {"area-code", "parameters: DDD padrão"},
              {"window-start", "parameters: início da janela de envio (HH:mm)"},
              {"window-end", "parameters: fim da janela de envio (HH:mm)"}})
@@ -162,9 +163,11 @@ int executar(const QStringList& argumentos) {
     p.addOption({QStringLiteral("enforce-window"), QStringLiteral("parameters: respeitar a janela de envio")});
     p.addOption({QStringLiteral("json"), QStringLiteral("status: saída em JSON")});
     ComandoRelatorio::declararOpcoes(p);
+    ComandoWebhook::declararOpcoes(p);
     p.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("install | parameters | encipher TEXT | status | check | report list|export|import|render "
+        QStringLiteral("install | parameters | encipher TEXT | status | check | report list|export|import|render | "
+                       "webhook set|show "
                        "(nenhum: executa o serviço)"));
     p.process(argumentos);
 
@@ -195,6 +198,8 @@ int executar(const QStringList& argumentos) {
             return ComandoStatus(config).executar(p.isSet(QStringLiteral("json")));
         if (comando == QLatin1String("report"))
             return ComandoRelatorio(config, p).executar(posicionais.mid(1));
+        if (comando == QLatin1String("webhook"))
+            return ComandoWebhook(config, p).executar(posicionais.mid(1));
         if (comando == QLatin1String("encipher") && posicionais.size() == 2) {
             const CifraConfiguracao cifra(config.chaveCrypt);
             std::printf("%s\n", qPrintable(cifra.Crypt(QStringLiteral("C"), posicionais[1])));

@@ -11,6 +11,7 @@ namespace talvora::Comandos {
 //   voduda_talvorad [--settings FILE] encipher TEXT             prints TEXT enciphered for the parameters
 //   voduda_talvorad [--settings FILE] status [--json]           prints the state of the queue
 //   voduda_talvorad [--settings FILE] report list|export|import|render ...   manages and tries the reports
+//   voduda_talvorad [--settings FILE] webhook set --url URL | show [--instance NAME]   the server's webhook
 // Returns the process exit code.
 int executar(const QStringList& argumentos);
 

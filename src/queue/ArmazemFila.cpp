@@ -1,5 +1,6 @@
 #include "queue/ArmazemFila.h"
 
+#include "db/DataHora.h"
 #include "queue/ChaveFila.h"
 #include "queue/TextoVinculado.h"
 #include "schema/CondicoesFila.h"
@@ -126,19 +127,21 @@ QList<ErroFila> ArmazemFila::errosApos(const QString& ordem) {
     filtro_.vincular(parametros);
     parametros.push_back({QStringLiteral("Depois"), depois});
     QSqlQuery q = conexao_.executar(
-        conexao_.sql(QStringLiteral(" Select top %1 Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem "
-                                    " From QN_Principal..QN_Whatsapp_Fila  Where ")
-                             .arg(kPaginaErros) +
-                         kFalhaSqlServer + filtro_.condicao() + QStringLiteral(" and Ordem > :Depois Order by Ordem"),
-                     QStringLiteral(" Select Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem "
-                                    " From QN_Principal.QN_Whatsapp_Fila  Where ") +
-                         kFalhaSqlite + filtro_.condicao() +
-                         QStringLiteral(" and Ordem > :Depois Order by Ordem Limit %1").arg(kPaginaErros)),
+        conexao_.sql(
+            QStringLiteral(" Select top %1 Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem, "
+                           "Data_Entregue, Data_Lida "
+                           " From QN_Principal..QN_Whatsapp_Fila  Where ")
+                    .arg(kPaginaErros) +
+                kFalhaSqlServer + filtro_.condicao() + QStringLiteral(" and Ordem > :Depois Order by Ordem"),
+            QStringLiteral(" Select Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem, Data_Entregue, Data_Lida "
+                           " From QN_Principal.QN_Whatsapp_Fila  Where ") +
+                kFalhaSqlite + filtro_.condicao() +
+                QStringLiteral(" and Ordem > :Depois Order by Ordem Limit %1").arg(kPaginaErros)),
         parametros);
     QList<ErroFila> erros;
     while (q.next())
         erros.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                      q.value(4).toString()});
+                      q.value(4).toString(), lerDataHora(q.value(5)), lerDataHora(q.value(6))});
     return erros;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -12,6 +13,9 @@ struct ErroFila {
     QString Fone_Contato;
     QString Erro;
     QString Rotina_Origem;
+    // What the phone reported (through the webhook): a row failed for lack of an answer may still have arrived.
+    QDateTime Data_Entregue;
+    QDateTime Data_Lida;
 };
 
 // The error list as the operator's grid receives it: how many rows failed, and the first page of them in Ordem

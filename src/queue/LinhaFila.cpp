@@ -14,7 +14,8 @@ QList<LinhaFila> LinhaFila::deConsulta(QSqlQuery& q) {
               resposta = indice("Resposta"), relatorio = indice("ID_Relatorio"), rotina = indice("Rotina_Origem"),
               registro = indice("Ordem_Registro"), filtro = indice("Filtro"), prioridade = indice("Prioridade"),
               interpretar = indice("Interpretar"), solicitacao = indice("Data_Solicitacao"),
-              agendado = indice("Data_Agendado"), segundos = indice("Segundos");
+              agendado = indice("Data_Agendado"), entregue = indice("Data_Entregue"), lida = indice("Data_Lida"),
+              segundos = indice("Segundos");
     QList<LinhaFila> linhas;
     while (q.next()) {
         const auto texto = [&](int i) { return q.value(i).toString(); };
@@ -34,6 +35,8 @@ QList<LinhaFila> LinhaFila::deConsulta(QSqlQuery& q) {
         l.Interpretar = q.value(interpretar).toInt() != 0;
         l.Data_Solicitacao = lerDataHora(q.value(solicitacao));
         l.Data_Agendado = lerDataHora(q.value(agendado));
+        l.Data_Entregue = lerDataHora(q.value(entregue)); // a query without the column gives null
+        l.Data_Lida = lerDataHora(q.value(lida));
         if (segundos >= 0)
             l.Segundos = q.value(segundos).toLongLong();
         linhas << std::move(l);

@@ -24,7 +24,9 @@ struct LinhaFila {
     bool Interpretar = false;
     QDateTime Data_Solicitacao;
     QDateTime Data_Agendado;
-    qint64 Segundos = 0;  // how long the row has been due
+    QDateTime Data_Entregue; // reported by the phone through the webhook; invalid when not (yet)
+    QDateTime Data_Lida;
+    qint64 Segundos = 0; // how long the row has been due
 
     // Reads the remaining rows of a query that selects these columns by name. The columns are found by name once:
     // a lookup per value rebuilds the query's record each time, which made reading the due-rows view slow.

@@ -20,12 +20,13 @@ struct DaemonComSandbox {
     QString porta;
     QString settings = pasta.filePath(QStringLiteral("talvora.ini"));
 
-    // Starts the sandbox and writes the settings file (with `extras` under [Servico]); false when the sandbox did
-    // not tell its port.
-    bool iniciar(const QByteArray& extras = {}) {
+    // Starts the sandbox (with `argumentosSandbox` besides its port and keys) and writes the settings file (with
+    // `extras` under [Servico]); false when the sandbox did not tell its port.
+    bool iniciar(const QByteArray& extras = {}, const QStringList& argumentosSandbox = {}) {
         sandbox.start(QStringLiteral(SANDBOX_GATEWAY_EXE),
-                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--apikey"),
-                       QStringLiteral("k-123"), QStringLiteral("--ticket-token"), QStringLiteral("t")});
+                      QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--apikey"),
+                                  QStringLiteral("k-123"), QStringLiteral("--ticket-token"), QStringLiteral("t")} +
+                          argumentosSandbox);
         QRegularExpressionMatch m;
         for (int i = 0; i < 50 && !m.hasMatch(); ++i) {
             sandbox.waitForReadyRead(100);

@@ -140,6 +140,37 @@ TEST_F(ConsoleAcoesTest, DueRowsAreReadForTheViewOnlyWhileTheWindowShowsItsTab) 
     EXPECT_EQ(c.janela.MmMensagemProximo()->toPlainText(), QStringLiteral("de volta"));
 }
 
+// A row failed for want of an answer ("pode ter sido entregue") and put back may have reached the phone after all:
+// both grids show what the phone reported through the webhook.
+TEST_F(ConsoleAcoesTest, BothGridsShowWhenTheRowWasDeliveredAndRead) {
+    const QString falha =
+        c.s.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582900000001@c.us"), QStringLiteral("f"));
+    c.s.inst.conexao.executar(QStringLiteral("Update QN_Principal.QN_Whatsapp_Fila Set Erro = 'Erro tempo esgotado', "
+                                             "Data_Entregue = '2026-12-14 10:00:01.000', Data_Lida = "
+                                             "'2026-12-14 10:05:00.000' Where Ordem = ") +
+                              falha);
+    Q_EMIT c.s.servico->errosCarregados(c.s.servico->armazem().Carregar_Erros());
+    const QAbstractItemModel* erros = c.janela.DBGridErros()->model();
+    ASSERT_EQ(erros->rowCount(), 1);
+    EXPECT_EQ(erros->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Entregue"));
+    EXPECT_EQ(erros->index(0, 5).data().toString(), QStringLiteral("14/12/2026 10:00:01"));
+    EXPECT_EQ(erros->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Lida"));
+    EXPECT_EQ(erros->index(0, 6).data().toString(), QStringLiteral("14/12/2026 10:05:00"));
+
+    const QString devida =
+        c.s.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582900000002@c.us"), QStringLiteral("de novo"));
+    c.s.inst.conexao.executar(
+        QStringLiteral(
+            "Update QN_Principal.QN_Whatsapp_Fila Set Data_Entregue = '2026-12-14 09:00:00.000' Where Ordem = ") +
+        devida);
+    c.s.tick();
+    const QAbstractItemModel* fila = c.janela.DBGridFila()->model();
+    ASSERT_EQ(fila->rowCount(), 1);
+    EXPECT_EQ(fila->headerData(8, Qt::Horizontal).toString(), QStringLiteral("Entregue"));
+    EXPECT_EQ(fila->index(0, 8).data().toString(), QStringLiteral("14/12/2026 09:00:00"));
+    EXPECT_EQ(fila->index(0, 9).data().toString(), QString()); // not read yet
+}
+
 TEST_F(ConsoleAcoesTest, RetryPutsEverySelectedFailedRowBackAndRefreshesTheList) {
     QStringList ordens;
     for (const char* fone : {"5582900000001@c.us", "5582900000002@c.us", "5582900000003@c.us"}) {

@@ -141,6 +141,7 @@ TEST_F(ArmazemFilaTest, WhenTheRetryFailsTooBothFailuresBecomeActivityLines) {
 
 TEST_F(ArmazemFilaTest, CarregarErrosListsEveryFailedRowNotSent) {
     const QString erro0 = novaLinha({{"Erro", "Erro 0"},
+                                     {"Data_Entregue", "2026-12-14 10:00:01.000"},
                                      {"Nome_Contato", "Ana"},
                                      {"Fone_Contato", "5582@c.us"},
                                      {"Rotina_Origem", "Msg1"},
@@ -171,6 +172,8 @@ TEST_F(ArmazemFilaTest, CarregarErrosListsEveryFailedRowNotSent) {
             EXPECT_EQ(e.Fone_Contato, QStringLiteral("5582@c.us"));
             EXPECT_EQ(e.Erro, QStringLiteral("Erro 0"));
             EXPECT_EQ(e.Rotina_Origem, QStringLiteral("Msg1"));
+            EXPECT_EQ(e.Data_Entregue, QDateTime(QDate(2026, 12, 14), QTime(10, 0, 1)));
+            EXPECT_FALSE(e.Data_Lida.isValid());
         }
 
     struct Caso {

@@ -13,7 +13,9 @@ public:
     static constexpr const char* kChave = "chave-evolution";
     static constexpr const char* kToken = "token-ticket";
 
-    SandboxEmProcesso() : servidor_({kChave, kToken, "/api/messages/send"}, quadro_) {
+    // `geracao` and `tempos`: the customer's side (webhook events), which a test wants quick.
+    explicit SandboxEmProcesso(int geracao = 2, sandbox::ClienteSimulado::Tempos tempos = {})
+        : servidor_({kChave, kToken, "/api/messages/send", geracao, "loja", tempos}, quadro_) {
         porta_ = servidor_.vincular(0);
         thread_ = std::thread([this] { servidor_.servir(); });
     }
@@ -25,6 +27,7 @@ public:
         return QStringLiteral("http://127.0.0.1:%1%2").arg(porta_).arg(caminho);
     }
     int porta() const { return porta_; }
+    sandbox::ClienteSimulado& cliente() { return servidor_.cliente(); }
     // Lines printed so far; each handler prints before it answers, so a finished request's line is here.
     QStringList linhas() const { return QString::fromStdString(saida_.str()).split(u'\n', Qt::SkipEmptyParts); }
 

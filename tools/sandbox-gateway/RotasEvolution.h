@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClienteSimulado.h"
 #include "QuadroMensagens.h"
 
 #include <httplib.h>
@@ -7,8 +8,11 @@
 
 namespace talvora::sandbox {
 
-// Generation 2 of the Evolution API as a real server answers it: the version probe, the three send routes
-// and the number check, each behind the `apikey` header.
-void registrarRotasEvolution(httplib::Server& http, const std::string& chave, QuadroMensagens& quadro);
+// The Evolution API as a real server answers it: the version probe (of the customer's generation), the send
+// routes (generation 2 bodies) and the number check, the instance's webhook (set and find, in the generation's
+// shape), each behind the `apikey` header; and POST /sandbox/customer {"number","name","text"}, which makes the
+// customer write. Every message sent is then delivered and read by the customer.
+void registrarRotasEvolution(httplib::Server& http, const std::string& chave, QuadroMensagens& quadro,
+                             ClienteSimulado& cliente);
 
 } // namespace talvora::sandbox

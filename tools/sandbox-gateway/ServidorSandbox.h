@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClienteSimulado.h"
 #include "QuadroMensagens.h"
 
 #include <httplib.h>
@@ -11,6 +12,9 @@ struct ConfigSandbox {
     std::string chaveEvolution; // expected `apikey` header
     std::string tokenTicket;    // expected bearer token
     std::string caminhoTicket = "/api/messages/send";
+    int geracao = 2;                // of the events the customer's side posts
+    std::string instancia = "loja"; // that the customer writes to
+    ClienteSimulado::Tempos tempos{};
 };
 
 // Both gateways on one loopback port: the Evolution API routes and the ticket system's send path.
@@ -23,8 +27,10 @@ public:
     // Serves until parar(); returns false when serving failed.
     bool servir() { return http_.listen_after_bind(); }
     void parar() { http_.stop(); }
+    ClienteSimulado& cliente() { return cliente_; }
 
 private:
+    ClienteSimulado cliente_;
     httplib::Server http_;
 };
 

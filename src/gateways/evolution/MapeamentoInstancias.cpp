@@ -36,7 +36,7 @@ qint32 lerContador(const Json& obj, const char* nome) {
         return 0;
     if (m->is_number())
         return lj::inteiro<qint32>(*m).value_or(0); // 0 for a fraction or a number out of range
-    return lj::texto(*m).toInt(); // 0 when it is not a decimal integer
+    return lj::texto(*m).toInt();                   // 0 when it is not a decimal integer
 }
 
 const Json* objetoMembro(const Json& obj, const char* nome) {
@@ -69,6 +69,13 @@ TInstanceSettings lerConfiguracoes(const Json& item) {
     return s;
 }
 
+// The kind of integration: a text in generation 2; in 1.8.x an object that also holds the instance's token, whose
+// kind is its own "integration" member (the token must not travel on as if it were the kind).
+QString tipoIntegracao(const Json& item) {
+    const Json* integracao = objetoMembro(item, "integration");
+    return integracao ? lj::textoOuVazio(*integracao, "integration") : lj::textoOuVazio(item, "integration");
+}
+
 TInstanceDetail lerItemDaLista(const Json& elemento) {
     const Json* wrapper = objetoMembro(lj::objeto(elemento), "instance");
     const Json& item = wrapper ? *wrapper : elemento;
@@ -87,7 +94,7 @@ TInstanceDetail lerItemDaLista(const Json& elemento) {
     d.ProfilePictureUrl = lj::textoOuVazio(item, "profilePicUrl");
     d.DisconnectionReasonCode = lj::textoOuVazio(item, "disconnectionReasonCode");
     d.DisconnectionObject = lj::textoOuVazio(item, "disconnectionObject");
-    d.Integration = lj::textoOuVazio(item, "integration");
+    d.Integration = tipoIntegracao(item);
     d.Settings = lerConfiguracoes(item);
     if (const Json* contagem = objetoMembro(item, "_count")) {
         d.Count.MessageCount = lerContador(*contagem, "Message");
@@ -151,8 +158,12 @@ std::optional<TInstanceDetail> lerDadosInstancia(const Json& resposta) {
 
 std::optional<TInstanceDetail> lerDadosInstanciaDaLista(const Json& resposta, const QString& nome) {
     for (const Json& linha : lj::lista(resposta))
-        if (linha.is_object() && textoSimples(linha, "name") == nome)
-            return lerCamposDetalhe(linha, &CampoDetalhe::geracao2);
+        if (linha.is_object() && textoSimples(linha, "name") == nome) {
+            TInstanceDetail d = lerCamposDetalhe(linha, &CampoDetalhe::geracao2);
+            d.Integration = tipoIntegracao(linha);
+            d.Settings = lerConfiguracoes(linha);
+            return d;
+        }
     return std::nullopt;
 }
 

@@ -16,7 +16,8 @@ TInstances lerInstancias(const Json& resposta);
 std::optional<TInstanceDetail> lerDadosInstancia(const Json& resposta);
 
 // The same query as generation 2 answers it, an array of flat rows: the row whose "name" is `nome`, read into
-// the same fields; nothing when no row has that name. Throws Erro when the answer is not an array.
+// the same fields plus the kind of integration and the settings when the row has them; nothing when no row has
+// that name. Throws Erro when the answer is not an array.
 std::optional<TInstanceDetail> lerDadosInstanciaDaLista(const Json& resposta, const QString& nome);
 
 // {"instance":{"instanceName":…,"state":…}}; every member required.

@@ -2,7 +2,9 @@
 
 namespace talvora {
 
-TApiFonivo::TApiFonivo(QObject* AOwner) : QObject(AOwner) {}
+TApiFonivo::TApiFonivo(QObject* AOwner) : QObject(AOwner) {
+    FTarefas.aoFalhar([this](const QString& motivo) { Q_EMIT OnFalhaConsulta(this, motivo); });
+}
 
 ChamadaEvolution TApiFonivo::Chamada(ChaveEvolution chave) const {
     return ChamadaEvolution(FEvolutionApiURL, FNomeInstancia, chave == ChaveEvolution::Global ? FGlobalAPI : FChaveApi,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gateways/evolution/ChamadaEvolution.h"
+#include "gateways/evolution/RegistroWebhook.h"
 #include "gateways/evolution/RegistrosContatos.h"
 #include "gateways/evolution/RegistrosInstancia.h"
 #include "gateways/evolution/TVersionOption.h"
@@ -105,6 +106,8 @@ Q_SIGNALS:
     void OnStatusInstancia(talvora::TApiFonivo* Sender, const talvora::TInstanceStatus& InstanceStatus);
     void OnCriarInstancia(talvora::TApiFonivo* Sender, const talvora::TInstanceResponse& InstanceResponse);
     void OnObterQrCode(talvora::TApiFonivo* Sender, const QString& Base64QRCode);
+    // An asynchronous query failed (it raises no result event): why, on the background thread.
+    void OnFalhaConsulta(talvora::TApiFonivo* Sender, const QString& Motivo);
 
 protected:
     // Raise the events; a handler that is not connected is simply not called.
@@ -179,6 +182,12 @@ public:
     // Also sets VersionAPI from the answer.
     QString ObterVersaoServidor();
 
+    // The instance's webhook, with `ChaveApi`. Setting it sends the body of the configured generation (an unknown
+    // generation sends nothing and fails); a status outside the success range, or a success whose body reports an
+    // error, fails. Failures are raised (ErroHttp carries the status). Nothing when the instance has no webhook.
+    void DefinirWebhook(const TWebhook& webhook) const;
+    std::optional<TWebhook> ObterWebhook() const;
+
     // Contacts, groups, labels and checks. Out error texts are cleared first and filled only on failure.
     // A new array of the server's answers, or nothing on failure.
     std::optional<Json> ExistWhats(const QString& Numeros, QString& ErroMsg) const;
@@ -207,6 +216,8 @@ protected:
 
 private:
     Json corpoCriacaoInstancia() const;
+    // The Typebot settings of a new generation-2 instance, with its own key; raises what fails.
+    void definirTypebotDaInstancia() const;
 
     QString FUrlVisualizadorTypebot;
     // Last member, so destroyed first: running background queries stop and end before anything else goes.

@@ -18,6 +18,10 @@ void TApiFonivo::ObterGrupos() {
         const QString url =
             chamada.urlDaInstancia(QStringLiteral("/group/fetchAllGroups/")) + QStringLiteral("?getParticipants=false");
         const RespostaHttp resposta = chamada.executarComSucesso(chamada.requisicao("GET", url));
+        // 1.8.x can answer 200 with nothing at all: that is no list of groups, not even an empty one.
+        if (resposta.corpo.trimmed().isEmpty())
+            throw Erro(QStringLiteral("Lista de grupos não recebida: o servidor respondeu HTTP %1 sem conteúdo")
+                           .arg(resposta.status));
         const TGrupos grupos = mapeamento_grupos::lerGrupos(lerJson(resposta.corpo).value_or(Json()));
         if (!FTarefas.cancelado())
             DoObterGrupos(grupos); // on this thread: handlers must not touch the user interface

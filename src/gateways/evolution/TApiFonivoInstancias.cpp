@@ -79,11 +79,33 @@ bool TApiFonivo::CriarInstancia(QString& ErrorMsg) {
             return false;
         setChaveApi(criada->ApiKey);
         DoCriarInstancia(*criada);
-        return true;
     } catch (const std::exception& e) {
         ErrorMsg = erroDeGestao(e);
         return false;
     }
+    try {
+        definirTypebotDaInstancia();
+        return true;
+    } catch (const std::exception& e) {
+        ErrorMsg = QStringLiteral("Instância criada, mas o Typebot não foi configurado: ") + mensagemDe(e);
+        return false;
+    }
+}
+
+void TApiFonivo::definirTypebotDaInstancia() const {
+    // Generation 2 ignores the Typebot members of the create body; until the instance has Typebot settings of its
+    // own, every /typebot/start fails on the server ("Cannot read properties of null").
+    if (VersionAPI() != TVersionOption::V2 || UrlTypeBot().isEmpty() || NomeTypeBot().isEmpty())
+        return;
+    const Json corpo{{"expire", 60},
+                     {"keywordFinish", "#SAIR"},
+                     {"delayMessage", 1000},
+                     {"unknownMessage", textoJson(MensagemNaoReconhecida())},
+                     {"listeningFromMe", false},
+                     {"stopBotFromMe", false},
+                     {"keepOpen", false},
+                     {"debounceTime", 10}};
+    Chamada().postarNaInstancia(QStringLiteral("/typebot/settings/"), CorpoJson(corpo));
 }
 
 bool TApiFonivo::AlterarPropriedadesInstancia(bool rejeitarLigacao, bool ignorarGrupos, bool sempreOnline,

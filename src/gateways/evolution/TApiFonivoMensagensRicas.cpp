@@ -2,6 +2,8 @@
 #include "gateways/evolution/RespostaEvolution.h"
 #include "gateways/evolution/TApiFonivo.h"
 
+#include "comum/Erro.h"
+
 namespace talvora {
 namespace {
 
@@ -72,38 +74,26 @@ QString TApiFonivo::EnviarContato(const QString& NumeroTelefone, Json Contatos) 
 void TApiFonivo::EnviarBotao(const QString& NumeroDestinatario, const QString& TituloBotao,
                              const QString& DescricaoBotao, const QString& thumburl, const QString& RodapeBotao,
                              const QList<TButtonTipo>& Botoes) const {
+    // 1.8.x answers every button message with 400 "Method not available on WhatsApp Baileys", whatever the body:
+    // sending would only fail later with a less useful text.
+    if (VersionAPI() == TVersionOption::V1)
+        throw Erro(QStringLiteral("Mensagens com botões não existem na geração 1 da Evolution API: nada foi enviado"));
     const std::string numero = textoJson(FormatPhoneNumber(NumeroDestinatario));
-    Json corpo;
-    if (VersionAPI() == TVersionOption::V1) {
-        // 1.8.x refuses the flat body: it takes a "buttonMessage" whose buttons are replies (text and id), with
-        // the picture as its media.
-        Json botoes = Json::array();
-        for (const TButtonTipo& b : Botoes)
-            botoes.push_back({{"buttonText", textoJson(b.Texto)}, {"buttonId", textoJson(b.Id)}});
-        Json mensagem{{"title", textoJson(TituloBotao)},
-                      {"description", textoJson(DescricaoBotao)},
-                      {"footerText", textoJson(RodapeBotao)},
-                      {"buttons", std::move(botoes)}};
-        if (!thumburl.isEmpty())
-            mensagem["mediaMessage"] = {{"mediatype", "image"}, {"media", textoJson(thumburl)}};
-        corpo = {{"number", numero}, {"options", opcoesEnvio(false)}, {"buttonMessage", std::move(mensagem)}};
-    } else {
-        const bool v2 = VersionAPI() == TVersionOption::V2;
-        Json botoes = Json::array();
-        for (const TButtonTipo& b : Botoes)
-            botoes.push_back(botao(b, v2));
-        corpo = {{"number", numero},
-                 {"title", textoJson(TituloBotao)},
-                 {"description", textoJson(DescricaoBotao)},
-                 {"thumbnailUrl", textoJson(thumburl)},
-                 {"footer", textoJson(RodapeBotao)},
-                 {"buttons", std::move(botoes)}};
-        // Generation 2 takes "delay" at the top level only.
-        if (v2)
-            corpo["delay"] = kDelayEnvio;
-        else
-            corpo["options"] = opcoesEnvio(false);
-    }
+    const bool v2 = VersionAPI() == TVersionOption::V2;
+    Json botoes = Json::array();
+    for (const TButtonTipo& b : Botoes)
+        botoes.push_back(botao(b, v2));
+    Json corpo{{"number", numero},
+               {"title", textoJson(TituloBotao)},
+               {"description", textoJson(DescricaoBotao)},
+               {"thumbnailUrl", textoJson(thumburl)},
+               {"footer", textoJson(RodapeBotao)},
+               {"buttons", std::move(botoes)}};
+    // Generation 2 takes "delay" at the top level only.
+    if (v2)
+        corpo["delay"] = kDelayEnvio;
+    else
+        corpo["options"] = opcoesEnvio(false);
     const RespostaHttp resposta =
         Chamada().postarNaInstancia(QStringLiteral("/message/sendButtons/"), CorpoJson(std::move(corpo)));
     // The content is not used, but an answer that is JSON must be an object.

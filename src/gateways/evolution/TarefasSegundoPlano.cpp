@@ -1,5 +1,7 @@
 #include "gateways/evolution/TarefasSegundoPlano.h"
 
+#include "gateways/evolution/MensagemErro.h"
+
 #include <thread>
 
 namespace talvora {
@@ -19,10 +21,14 @@ void TarefasSegundoPlano::iniciar(std::function<void()> trabalho) {
     }
     // The thread keeps the shared state alive by itself; the work (and everything it captured) is gone
     // before the count drops, so the owner may be destroyed as soon as it reaches zero.
-    std::thread([estado = estado_, trabalho = std::move(trabalho)]() mutable {
+    std::thread([estado = estado_, trabalho = std::move(trabalho), aoFalhar = aoFalhar_]() mutable {
         try {
             std::function<void()> agora = std::move(trabalho);
             agora();
+        } catch (const std::exception& e) {
+            // Not after destruction began: the handler's owner may be going.
+            if (aoFalhar && !estado->cancelado)
+                aoFalhar(mensagemDe(e));
         } catch (...) {
         }
         std::lock_guard trava(estado->mutex);

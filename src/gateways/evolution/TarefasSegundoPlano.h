@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 
+class QString;
+
 namespace talvora {
 
 // The background threads of a component's asynchronous operations. Each piece of work runs on a thread of its
@@ -20,9 +22,11 @@ public:
     TarefasSegundoPlano(const TarefasSegundoPlano&) = delete;
     TarefasSegundoPlano& operator=(const TarefasSegundoPlano&) = delete;
 
-    // Runs `trabalho` on a new thread and returns at once. What it throws ends it silently: the
-    // asynchronous operations report failure by raising no event.
+    // Runs `trabalho` on a new thread and returns at once. What it throws ends it: the asynchronous operations
+    // raise no result event then, and the failure's text goes to the handler set with aoFalhar (on that thread).
     void iniciar(std::function<void()> trabalho);
+    // Set before the first piece of work starts.
+    void aoFalhar(std::function<void(const QString&)> tratador) { aoFalhar_ = std::move(tratador); }
 
     // The options with the flag that stops their requests once this object is being destroyed.
     OpcoesHttp canceladas(OpcoesHttp opcoes) const;
@@ -37,6 +41,7 @@ private:
         std::atomic<bool> cancelado{false};
     };
     std::shared_ptr<Estado> estado_;
+    std::function<void(const QString&)> aoFalhar_;
 };
 
 } // namespace talvora

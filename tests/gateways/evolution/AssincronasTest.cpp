@@ -97,6 +97,24 @@ TEST(ConsultasAssincronas, FailuresRaiseNoEvent) {
     }
 }
 
+TEST(ObterGrupos, AnEmptySuccessIsAFailureWithItsReason) {
+    ServidorFalso s;
+    s.enfileirar({200, "", "application/json"});
+    ApiFonivoTeste api(s, TVersionOption::V1);
+    std::atomic<int> grupos{0};
+    Entrega<QString> falhas;
+    QObject::connect(
+        &api, &TApiFonivo::OnObterGrupos, &api, [&](auto...) { ++grupos; }, Qt::DirectConnection);
+    QObject::connect(
+        &api, &TApiFonivo::OnFalhaConsulta, &api, [&](TApiFonivo*, const QString& m) { falhas.registrar(m); },
+        Qt::DirectConnection);
+    api.ObterGrupos();
+    ASSERT_TRUE(falhas.aguardar());
+    EXPECT_EQ(falhas.valores[0], "Lista de grupos não recebida: o servidor respondeu HTTP 200 sem conteúdo");
+    EXPECT_FALSE(falhas.naPrincipal);
+    EXPECT_EQ(grupos.load(), 0);
+}
+
 // A picture saved beside the program; removed when the test ends.
 class FotoSalva : public ::testing::Test {
 protected:

@@ -71,6 +71,40 @@ TEST(CriarInstancia, TypebotMembersFollowOnlyWhenAddressAndNameAreBothSet) {
             R"(,"typebot_url":"https://typebot.exemplo","typebot":"atendimento","typebot_expire":60,"typebot_keyword_finish":"#SAIR","typebot_delay_message":1000,"typebot_unknown_message":"Não entendi 🤔","typebot_listening_from_me":false})");
 }
 
+TEST(CriarInstancia, GenerationTwoGivesTheNewInstanceItsTypebotSettingsWithItsNewKey) {
+    const QByteArray configuracoes =
+        R"({"expire":60,"keywordFinish":"#SAIR","delayMessage":1000,"unknownMessage":"Não entendi 🤔","listeningFromMe":false,"stopBotFromMe":false,"keepOpen":false,"debounceTime":10})";
+    ServidorFalso s;
+    s.enfileirar({201, kCriadaV2});
+    s.enfileirar({200, R"({"typebot":{"enabled":false}})"});
+    ApiFonivoTeste api(s, TVersionOption::V2);
+    api.setUrlTypeBot("https://typebot.exemplo");
+    api.setNomeTypeBot("atendimento");
+    api.setMensagemNaoReconhecida("Não entendi 🤔");
+    QString erro;
+    EXPECT_TRUE(api.CriarInstancia(erro));
+    EXPECT_EQ(erro, "");
+    ASSERT_EQ(s.recebidas().size(), 2);
+    EXPECT_EQ(s.recebidas()[0].alvo, "/instance/create");
+    teste::verificarPostJson(s, s.recebidas()[1], "/typebot/settings/loja", configuracoes, "NOVA-CHAVE-2");
+
+    // The instance exists even when its settings are refused: the key is kept, the failure told.
+    s.enfileirar({201, kCriadaV2});
+    s.enfileirar(teste::erroEvolution(400, R"([["instance requires property \"expire\""]])"));
+    EXPECT_FALSE(api.CriarInstancia(erro));
+    EXPECT_TRUE(erro.startsWith("Instância criada, mas o Typebot não foi configurado: ")) << erro.toStdString();
+    EXPECT_EQ(api.ChaveApi(), "NOVA-CHAVE-2");
+
+    // Generation 1 takes the settings in the create body: one request only.
+    ServidorFalso s1;
+    s1.enfileirar({201, kCriadaV1});
+    ApiFonivoTeste v1(s1, TVersionOption::V1);
+    v1.setUrlTypeBot("https://typebot.exemplo");
+    v1.setNomeTypeBot("atendimento");
+    EXPECT_TRUE(v1.CriarInstancia(erro));
+    EXPECT_EQ(s1.recebidas().size(), 1);
+}
+
 struct CasoFalhaCriacao {
     const char* nome;
     RespostaFalsa resposta;
@@ -204,7 +238,8 @@ TEST(ObterInstancias, ReadsBothGenerationsWithTheGlobalKey) {
         "Setting":{"rejectCall":true,"groupsIgnore":false,"alwaysOnline":false,"readMessages":false,"readStatus":false,
         "syncFullHistory":false},"_count":{"Message":3,"Contact":2,"Chat":1}},
         {"instance":{"instanceName":"filial","instanceId":"b2","owner":"558291234567@s.whatsapp.net","profileName":null,
-        "status":"close","apikey":"T1"}}])"});
+        "status":"close","apikey":"T1","integration":{"integration":"WHATSAPP-BAILEYS","token":"T1",
+        "webhook_wa_business":null}}}])"});
     ApiFonivoTeste api(s, TVersionOption::V2);
     EventosInstancias eventos(api);
     api.obterInstancias();
@@ -220,6 +255,9 @@ TEST(ObterInstancias, ReadsBothGenerationsWithTheGlobalKey) {
     EXPECT_EQ(lista[1].InstanceName, "filial");
     EXPECT_EQ(lista[1].ConnectionStatus, "close");
     EXPECT_EQ(lista[1].ApiKey, "T1");
+    // 1.8.x wraps the kind in an object that also holds the token: only the kind is kept.
+    EXPECT_EQ(lista[0].Integration, "WHATSAPP-BAILEYS");
+    EXPECT_EQ(lista[1].Integration, "WHATSAPP-BAILEYS");
 }
 
 TEST(ObterInstancias, FailuresReachTheCallerWithoutAnEvent) {
@@ -277,6 +315,8 @@ TEST(ObterDadosInstancia, GenerationTwoTakesTheRowOfTheInstanceFromTheArray) {
     esperado.ProfilePictureUrl = "https://pps.whatsapp.net/v/x.jpg";
     esperado.Status = "open";
     esperado.ApiKey = "TOKEN-2";
+    esperado.Integration = "WHATSAPP-BAILEYS";
+    esperado.Settings.GroupsIgnore = true;
     EXPECT_EQ(eventos.listas, QList<TInstances>{TInstances{esperado}});
 
     // No row of that name: the documented failure of an array answer, and no event.

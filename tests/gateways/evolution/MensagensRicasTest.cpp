@@ -93,14 +93,6 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCorpo{
             "BotoesDeCadaTipoDesconhecida", TVersionOption::Unknown, botoes, "/message/sendButtons/loja",
             R"({"number":"5582991234567","title":"Título","description":"Descrição","thumbnailUrl":"https://t/x.png","footer":"Rodapé","buttons":[{"type":"reply","displayText":"Sim","id":"S1"},{"type":"COPY","displayText":"Copiar","copyCode":"PIX123"},{"type":"URL","displayText":"Site","url":"https://loja"},{"type":"call","displayText":"Ligar","phoneNumber":"5582991234567"},{"type":"link","displayText":"Outro"}],"options":{"delay":1200}})"},
-        // Generation 1 requires a "buttonMessage" of reply buttons, the picture as its media.
-        CasoCorpo{
-            "BotoesV1", TVersionOption::V1, botoes, "/message/sendButtons/loja",
-            R"({"number":"5582991234567","options":{"delay":1200},"buttonMessage":{"title":"Título","description":"Descrição","footerText":"Rodapé","buttons":[{"buttonText":"Sim","buttonId":"S1"},{"buttonText":"Copiar","buttonId":""},{"buttonText":"Site","buttonId":""},{"buttonText":"Ligar","buttonId":""},{"buttonText":"Outro","buttonId":"i"}],"mediaMessage":{"mediatype":"image","media":"https://t/x.png"}}})"},
-        CasoCorpo{
-            "SemBotoesNemImagemV1", TVersionOption::V1,
-            [](auto& api) { api.EnviarBotao("82991234567", "", "", "", "", {}); }, "/message/sendButtons/loja",
-            R"({"number":"5582991234567","options":{"delay":1200},"buttonMessage":{"title":"","description":"","footerText":"","buttons":[]}})"},
         CasoCorpo{"ListaV1", TVersionOption::V1, lista, "/message/sendList/loja",
                   R"({"number":"558291234567","options":{"delay":1200,"presence":"composing"},"listMessage":{)" +
                       kLista + "}}"},
@@ -171,6 +163,13 @@ TEST(MensagensRicas, OperationsMissingForTheGenerationSendNothing) {
     EXPECT_EQ(v1.FazerLigacao("82991234567", 5), "");
     // A contact card has no address on an unknown generation: the call fails before reaching any server.
     EXPECT_THROW(desconhecida.EnviarContato("82991234567", contatos()), ErroHttp);
+    // 1.8.x refuses every button message: the call fails with the reason instead of posting.
+    try {
+        v1.EnviarBotao("82991234567", "t", "d", "https://t/x.png", "r", kBotoes);
+        ADD_FAILURE() << "EnviarBotao on generation 1 raised nothing";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.mensagem(), "Mensagens com botões não existem na geração 1 da Evolution API: nada foi enviado");
+    }
     EXPECT_TRUE(s.recebidas().isEmpty());
 }
 
