@@ -61,7 +61,9 @@ public:
     void Abertura();
     // The internet watch tick: switches TimeFila1 and TimerConfiguracao on or off.
     void TimeInternetTimer();
-    // Stops every timer and the reachability thread, waiting for it.
+    // Stops every timer and the reachability thread, waiting for it. Requests the stop first: a send still in
+    // flight ends after the stop's grace ([Servico] CarenciaEncerramentoSegundos), and a delivered row's mark
+    // waiting for the disk is tried during that grace, then kept for the next start.
     void parar();
 
     Fase fase() const { return fase_; }
@@ -122,6 +124,8 @@ private:
     void ligarAgendador(QTimer& timer, bool (AgendadoresM7Mov::*passar)());
     // The schedulers run in one of the services that share a queue; false (with a line) in the others.
     bool agendadoresAqui();
+    // Where a delivered row's sent mark that could not be written at the stop waits for the next start.
+    QString arquivoMarcacoes() const;
 
     Configuracao config_;
     Conexao& conexao_;

@@ -1,9 +1,11 @@
 #include "http/ClienteHttp.h"
 
+#include "comum/TextoVisivel.h"
 #include "http/InicioCorpo.h"
 #include "http/LeitorCorpo.h"
 
 #include <QIODevice>
+#include <chrono>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -37,7 +39,15 @@ struct Contexto {
     qint64 limite = 0;
     qint64 recebidos = 0;
     QString causa; // why one of our callbacks stopped the transfer
+    ErroHttp::Transporte transporteCausa = ErroHttp::Transporte::Outro;
+    const OpcoesHttp* opcoes = nullptr;
+    qint64 corpoEnviadoMs = -1; // when the whole request had been handed over
 };
+
+qint64 agoraMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 QString excedeuLimite(qint64 limite) {
     return QStringLiteral("a resposta excedeu o limite de %1 bytes").arg(limite);
@@ -85,8 +95,28 @@ size_t aoEnviar(char* destino, size_t tamanho, size_t n, void* usuario) {
     }
 }
 
-int aoProgredir(void* cancelamento, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<const std::atomic<bool>*>(cancelamento)->load() ? 1 : 0;
+int parar(Contexto& ctx, QString causa, ErroHttp::Transporte transporte) {
+    ctx.causa = std::move(causa);
+    ctx.transporteCausa = transporte;
+    return 1;
+}
+
+// Called about once a second even when nothing moves: the owner's cancellation, the stop's grace and the bound
+// on the answer are checked here.
+int aoProgredir(void* usuario, curl_off_t, curl_off_t, curl_off_t totalEnvio, curl_off_t enviados) {
+    auto& ctx = *static_cast<Contexto*>(usuario);
+    const OpcoesHttp& o = *ctx.opcoes;
+    if (o.cancelamento && o.cancelamento->load())
+        return 1;
+    if (o.parada && o.parada->carenciaEsgotada())
+        return parar(ctx, QStringLiteral("interrompida pelo encerramento"), ErroHttp::Transporte::Interrompido);
+    // A request without a body counts from its start.
+    if (ctx.corpoEnviadoMs < 0 && (totalEnvio <= 0 || enviados >= totalEnvio))
+        ctx.corpoEnviadoMs = agoraMs();
+    if (ctx.corpoEnviadoMs >= 0 && agoraMs() - ctx.corpoEnviadoMs >= qint64(o.tempoRespostaSegundos) * 1000)
+        return parar(ctx, QStringLiteral("a resposta não terminou em %1 s").arg(o.tempoRespostaSegundos),
+                     ErroHttp::Transporte::TempoEsgotado);
+    return 0;
 }
 
 ErroHttp::Transporte transporteDe(CURLcode codigo) {
@@ -175,6 +205,7 @@ RespostaHttp ClienteHttp::transferir(const RequisicaoHttp& req, QIODevice* desti
     Contexto ctx;
     ctx.destino = destino;
     ctx.limite = limiteBytes;
+    ctx.opcoes = &opcoes_;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl)
         throw ErroHttp(QStringLiteral("Falha ao iniciar o cliente HTTP"));
@@ -200,11 +231,9 @@ RespostaHttp ClienteHttp::transferir(const RequisicaoHttp& req, QIODevice* desti
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &ctx);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &aoReceberCabecalho);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &ctx);
-    if (opcoes_.cancelamento) {
-        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &aoProgredir);
-        curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(opcoes_.cancelamento.get()));
-    }
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &aoProgredir);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &ctx);
 
     Slist cabecalhos;
     cabecalhos.add("Expect:");
@@ -241,7 +270,7 @@ RespostaHttp ClienteHttp::transferir(const RequisicaoHttp& req, QIODevice* desti
                                                                   : QString::fromUtf8(curl_easy_strerror(codigo));
         const bool nosso = !ctx.causa.isEmpty() || codigo == CURLE_FILESIZE_EXCEEDED;
         throw ErroHttp(QStringLiteral("Falha na requisição HTTP: %1").arg(causa), 0, {},
-                       nosso ? ErroHttp::Transporte::Outro : transporteDe(codigo), pedidoCompleto(h));
+                       nosso ? ctx.transporteCausa : transporteDe(codigo), pedidoCompleto(h));
     }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
@@ -252,7 +281,7 @@ RespostaHttp ClienteHttp::transferir(const RequisicaoHttp& req, QIODevice* desti
 ErroHttp erroDeStatus(const RespostaHttp& r) {
     QString texto = QStringLiteral("HTTP %1").arg(r.status);
     if (!r.textoStatus.isEmpty())
-        texto += QLatin1Char(' ') + QString::fromUtf8(r.textoStatus);
+        texto += QLatin1Char(' ') + controlesEscapados(QString::fromUtf8(r.textoStatus));
     if (!r.corpo.isEmpty())
         texto += QStringLiteral(": ") + inicioDoCorpo(r.corpo);
     return ErroHttp(texto, r.status, r.corpo);
