@@ -3,6 +3,7 @@
 #include "comum/TextoVisivel.h"
 #include "http/InicioCorpo.h"
 #include "http/LeitorCorpo.h"
+#include "platform/EnvioPendenteSocket.h"
 
 #include <QIODevice>
 #include <chrono>
@@ -41,7 +42,8 @@ struct Contexto {
     QString causa; // why one of our callbacks stopped the transfer
     ErroHttp::Transporte transporteCausa = ErroHttp::Transporte::Outro;
     const OpcoesHttp* opcoes = nullptr;
-    qint64 corpoEnviadoMs = -1; // when the whole request had been handed over
+    CURL* curl = nullptr;
+    qint64 respostaDesdeMs = -1; // when the peer had the whole request: the answer's bound counts from here
 };
 
 qint64 agoraMs() {
@@ -71,7 +73,8 @@ size_t aoReceber(char* dados, size_t tamanho, size_t n, void* usuario) {
 }
 
 size_t aoReceberCabecalho(char* dados, size_t tamanho, size_t n, void* usuario) {
-    auto& r = static_cast<Contexto*>(usuario)->resposta;
+    auto* ctx = static_cast<Contexto*>(usuario);
+    auto& r = ctx->resposta;
     const QByteArray linha = QByteArray(dados, qsizetype(tamanho * n)).trimmed();
     if (linha.startsWith("HTTP/")) {
         // A new status line (after "100 Continue" or a redirect) starts the headers afresh.
@@ -79,6 +82,9 @@ size_t aoReceberCabecalho(char* dados, size_t tamanho, size_t n, void* usuario) 
         r.linhaStatus = linha;
         const QList<QByteArray> partes = linha.split(' ');
         r.textoStatus = partes.size() > 2 ? linha.mid(partes[0].size() + partes[1].size() + 2) : QByteArray();
+        // A final answer has begun: the peer read the request.
+        if (ctx->respostaDesdeMs < 0 && partes.value(1).toInt() >= 200)
+            ctx->respostaDesdeMs = agoraMs();
     } else if (const qsizetype dois = linha.indexOf(':'); dois > 0) {
         r.cabecalhos.emplace_back(linha.left(dois).trimmed(), linha.mid(dois + 1).trimmed());
     }
@@ -93,6 +99,16 @@ size_t aoEnviar(char* destino, size_t tamanho, size_t n, void* usuario) {
         *fonte->erro = e.mensagem();
         return CURL_READFUNC_ABORT;
     }
+}
+
+// Whether the request, handed over whole, still drains from the system's buffers towards the peer: a large
+// upload on a slow line is not cut by the answer's bound while it moves. A request without a body counts as
+// received once it is handed over.
+bool aindaEnviando(CURL* h) {
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD)
+        return false;
+    return bytesNaoConfirmados(qintptr(socket)) > 0;
 }
 
 int parar(Contexto& ctx, QString causa, ErroHttp::Transporte transporte) {
@@ -110,10 +126,9 @@ int aoProgredir(void* usuario, curl_off_t, curl_off_t, curl_off_t totalEnvio, cu
         return 1;
     if (o.parada && o.parada->carenciaEsgotada())
         return parar(ctx, QStringLiteral("interrompida pelo encerramento"), ErroHttp::Transporte::Interrompido);
-    // A request without a body counts from its start.
-    if (ctx.corpoEnviadoMs < 0 && (totalEnvio <= 0 || enviados >= totalEnvio))
-        ctx.corpoEnviadoMs = agoraMs();
-    if (ctx.corpoEnviadoMs >= 0 && agoraMs() - ctx.corpoEnviadoMs >= qint64(o.tempoRespostaSegundos) * 1000)
+    if (ctx.respostaDesdeMs < 0 && (totalEnvio <= 0 || enviados >= totalEnvio) && !aindaEnviando(ctx.curl))
+        ctx.respostaDesdeMs = agoraMs();
+    if (ctx.respostaDesdeMs >= 0 && agoraMs() - ctx.respostaDesdeMs >= qint64(o.tempoRespostaSegundos) * 1000)
         return parar(ctx, QStringLiteral("a resposta não terminou em %1 s").arg(o.tempoRespostaSegundos),
                      ErroHttp::Transporte::TempoEsgotado);
     return 0;
@@ -210,6 +225,7 @@ RespostaHttp ClienteHttp::transferir(const RequisicaoHttp& req, QIODevice* desti
     if (!curl)
         throw ErroHttp(QStringLiteral("Falha ao iniciar o cliente HTTP"));
     CURL* h = curl.get();
+    ctx.curl = h;
     const QByteArray url = req.url.toUtf8();
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
