@@ -42,7 +42,8 @@ struct Contexto {
     QString causa; // why one of our callbacks stopped the transfer
     ErroHttp::Transporte transporteCausa = ErroHttp::Transporte::Outro;
     const OpcoesHttp* opcoes = nullptr;
-    CURL* curl = nullptr;
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    bool semCorpo = false;
     qint64 respostaDesdeMs = -1; // when the peer had the whole request: the answer's bound counts from here
 };
 
@@ -102,13 +103,15 @@ size_t aoEnviar(char* destino, size_t tamanho, size_t n, void* usuario) {
 }
 
 // Whether the request, handed over whole, still drains from the system's buffers towards the peer: a large
-// upload on a slow line is not cut by the answer's bound while it moves. A request without a body counts as
-// received once it is handed over.
-bool aindaEnviando(CURL* h) {
-    curl_socket_t socket = CURL_SOCKET_BAD;
-    if (curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD)
-        return false;
-    return bytesNaoConfirmados(qintptr(socket)) > 0;
+// upload on a slow line is not cut by the answer's bound while it moves.
+bool aindaEnviando(curl_socket_t socket) {
+    return socket != CURL_SOCKET_BAD && bytesNaoConfirmados(qintptr(socket)) > 0;
+}
+
+// The connection's socket, kept while the transfer runs (curl tells it only once the transfer is over).
+int aoCriarSocket(void* usuario, curl_socket_t socket, curlsocktype) {
+    static_cast<Contexto*>(usuario)->socket = socket;
+    return CURL_SOCKOPT_OK;
 }
 
 int parar(Contexto& ctx, QString causa, ErroHttp::Transporte transporte) {
@@ -126,7 +129,11 @@ int aoProgredir(void* usuario, curl_off_t, curl_off_t, curl_off_t totalEnvio, cu
         return 1;
     if (o.parada && o.parada->carenciaEsgotada())
         return parar(ctx, QStringLiteral("interrompida pelo encerramento"), ErroHttp::Transporte::Interrompido);
-    if (ctx.respostaDesdeMs < 0 && (totalEnvio <= 0 || enviados >= totalEnvio) && !aindaEnviando(ctx.curl))
+    // Handed over: connected, and every body byte given to the socket (curl knows the body's size only once it
+    // starts sending it).
+    const bool entregue =
+        ctx.socket != CURL_SOCKET_BAD && (ctx.semCorpo || (totalEnvio > 0 && enviados >= totalEnvio));
+    if (ctx.respostaDesdeMs < 0 && entregue && !aindaEnviando(ctx.socket))
         ctx.respostaDesdeMs = agoraMs();
     if (ctx.respostaDesdeMs >= 0 && agoraMs() - ctx.respostaDesdeMs >= qint64(o.tempoRespostaSegundos) * 1000)
         return parar(ctx, QStringLiteral("a resposta não terminou em %1 s").arg(o.tempoRespostaSegundos),
@@ -225,7 +232,6 @@ RespostaHttp ClienteHttp::transferir(const RequisicaoHttp& req, QIODevice* desti
     if (!curl)
         throw ErroHttp(QStringLiteral("Falha ao iniciar o cliente HTTP"));
     CURL* h = curl.get();
-    ctx.curl = h;
     const QByteArray url = req.url.toUtf8();
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -250,6 +256,8 @@ RespostaHttp ClienteHttp::transferir(const RequisicaoHttp& req, QIODevice* desti
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &aoProgredir);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &ctx);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, &aoCriarSocket);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &ctx);
 
     Slist cabecalhos;
     cabecalhos.add("Expect:");
@@ -258,6 +266,7 @@ RespostaHttp ClienteHttp::transferir(const RequisicaoHttp& req, QIODevice* desti
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabecalhos.lista);
 
     Mime mime;
+    ctx.semCorpo = req.formulario.empty() && req.corpo.empty();
     if (!req.formulario.empty()) {
         montarFormulario(h, mime, ctx, req.formulario);
         curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.mime);
@@ -268,6 +277,7 @@ RespostaHttp ClienteHttp::transferir(const RequisicaoHttp& req, QIODevice* desti
         curl_easy_setopt(h, CURLOPT_READFUNCTION, &aoEnviar);
         curl_easy_setopt(h, CURLOPT_READDATA, fonte);
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(fonte->leitor.tamanho()));
+        ctx.semCorpo = fonte->leitor.tamanho() == 0;
     }
     if (req.metodo == "HEAD")
         curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
