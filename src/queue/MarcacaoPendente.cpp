@@ -2,7 +2,9 @@
 
 #include "comum/Erro.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 namespace talvora {
@@ -73,6 +75,7 @@ void MarcacaoPendente::guardarAoEncerrar(const PedidoParada& parada, const QStri
         QThread::msleep(kPausaMs);
     }
     // Appended whole, so a mark kept by an earlier stop stays too.
+    QDir().mkpath(QFileInfo(arquivo).path());
     QFile f(arquivo);
     const QByteArray linha = (ordem_ + QLatin1Char('\t') + idMsg_ + QLatin1Char('\n')).toUtf8();
     if (f.open(QIODevice::Append) && f.write(linha) == linha.size() && f.flush()) {
