@@ -4,7 +4,7 @@
 // text and the request's copy of it.
 
 #include "gateways/evolution/Base64Midia.h"
-#include "gateways/evolution/RespostaEvolution.h"
+#include "gateways/evolution/IdMensagem.h"
 #include "gateways/evolution/TApiFonivo.h"
 
 #include <QElapsedTimer>
@@ -144,7 +144,7 @@ QString enviarInteiro(const QString& url, const QString& caminho) {
     requisicao.url = url + QStringLiteral("/message/sendMedia/loja");
     requisicao.cabecalhos = {{"apikey", "chave"}, {"Content-Type", "application/json"}};
     requisicao.definirCorpo(QByteArray::fromStdString(texto));
-    return idDaMensagem(lerJson(ClienteHttp().executar(requisicao).corpo));
+    return idMensagemDaResposta(ClienteHttp().executar(requisicao).corpo).value_or(QString());
 }
 
 template <typename Envio> void medir(const char* nome, const ServidorDescarte& servidor, Envio envio) {

@@ -112,6 +112,7 @@ Configuracao Configuracao::ler(const QString& arquivo) {
     int independentes = 0;
     l.inteiro("Servico", "SessoesIndependentes", independentes, 0);
     c.sessoesIndependentes = independentes != 0;
+    l.inteiro("Servico", "CarenciaEncerramentoSegundos", c.carenciaEncerramentoSegundos, 0);
 
     QString backend;
     l.texto("Banco", "Backend", backend);
@@ -138,6 +139,7 @@ Configuracao Configuracao::ler(const QString& arquivo) {
 
     l.inteiro("Http", "TimeoutConexaoMs", c.http.timeoutConexaoMs, 1);
     l.inteiro("Http", "SemProgressoSegundos", c.http.semProgressoSegundos, 1);
+    l.inteiro("Http", "TempoRespostaSegundos", c.http.tempoRespostaSegundos, 1);
     l.texto("Http", "ArquivoCA", c.http.arquivoCA);
     l.inteiro("Http", "LimiteRespostaBytes", c.http.limiteRespostaBytes, 1024);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comum/PedidoParada.h"
 #include "connection/EscolhaRede.h"
 #include "db/ConfigConexao.h"
 #include "http/OpcoesHttp.h"
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace talvora {
@@ -18,15 +20,15 @@ namespace talvora {
 //              where the gateway is local; sending never waits for the internet checks), FiltrarID, UrlTypeBot,
 //              IntervaloFilaMs, IntervaloInternetMs, IntervaloAgendadoresMs, IntervaloInterpretarMs,
 //              EsperasNovaTentativaSegundos, SessoesIndependentes (1: a paced session does not hold back the rows of
-//              the others)
+//              the others), CarenciaEncerramentoSegundos (how long a stop lets a send in flight finish)
 //   [Banco]    Backend (embutido | sqlserver), PastaDados, DriverOdbc, ServidorPadrao, UsuarioPadrao,
 //              TimeoutLoginSegundos, ArquivoUltimaConexao, ArquivoChave, ArquivoRedes (the network list),
 //              DeslocamentoSenha (the shift of the list's scrambled passwords)
 //   [Console]  FoneTeste (the test number the desktop's test panel offers)
 //   [ConnectTo] SQL Server client aliases, any key, values as the client tools write them
 //   [Http]     TimeoutConexaoMs, SemProgressoSegundos (a request ends when nothing moves for that long; no limit
-//              bounds a whole request, so a large file on a slow line is never cut while it keeps moving), ArquivoCA,
-//              LimiteRespostaBytes
+//              bounds a whole upload, so a large file on a slow line is never cut while it keeps moving),
+//              TempoRespostaSegundos (the answer, once the request is sent), ArquivoCA, LimiteRespostaBytes
 //   [Webhook]  the listener for the Evolution API's events, off without Porta: Porta, Endereco (127.0.0.1),
 //              Segredo (required with Porta, at least 16 characters; the path is /webhook/<Segredo>; never logged
 //              nor shown), Instancias (instance=ID_Sessao, comma-separated: loja=1, filial=4), Certificado and
@@ -52,6 +54,8 @@ struct Configuracao {
     // The dispatcher takes the most urgent due row among the sessions that may send now, instead of waiting
     // for the session of the most urgent row.
     bool sessoesIndependentes = false;
+    // A stop lets a send in flight, or a sent mark waiting for the disk, go on this long before giving up.
+    int carenciaEncerramentoSegundos = 30;
 
     Backend backend = Backend::Embutido;
     QString pastaDados;
@@ -68,6 +72,9 @@ struct Configuracao {
     QString foneTeste;
 
     OpcoesHttp http;
+    // The process's stop request, made by the entry point that handles stop signals; the service makes one
+    // when none is given.
+    std::shared_ptr<PedidoParada> parada;
 
     ConfiguracaoWebhook webhook;
 

@@ -11,17 +11,30 @@
 #include "comum/Temporizador.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace talvora {
 
+namespace {
+
+// Every request the service makes hears the same stop; one is made when the entry point gave none.
+Configuracao comParada(Configuracao config) {
+    if (!config.parada)
+        config.parada = std::make_shared<PedidoParada>(config.carenciaEncerramentoSegundos);
+    config.http.parada = config.parada;
+    return config;
+}
+
+} // namespace
+
 ServicoTalvora::ServicoTalvora(const Configuracao& config, Conexao& conexao, RegistroAtividade& registro,
                                Avisos& avisos, const Relogio& relogioLocal, QObject* parent)
-    : QObject(parent), config_(config), conexao_(conexao), registro_(registro), avisos_(avisos),
+    : QObject(parent), config_(comParada(config)), conexao_(conexao), registro_(registro), avisos_(avisos),
       relogioLocal_(relogioLocal), gerais_(conexao, avisos),
       armazem_(conexao, registro, gerais_, FiltroSessao(config.filtrarId)), janela_(conexao, relogioLocal),
       ritmo_(conexao, armazem_), cifra_(config.chaveCrypt), trava_(conexao, FiltroSessao(config.filtrarId).sessao()),
       travaAgendadores_(conexao, TravaServico::Agendadores{}),
-      adaptadores_(estado_.Endpoint, estado_.Token, apiFonivo1_, avisos, config.http), tentativas_(conexao),
+      adaptadores_(estado_.Endpoint, estado_.Token, apiFonivo1_, avisos, config_.http), tentativas_(conexao),
       verificacao_(conexao, armazem_, registro), buscas_(conexao, registro), porCodigo_(buscas_, gerais_),
       despachante_({conexao, registro, estado_, janela_, ritmo_, armazem_, adaptadores_, porCodigo_, tentativas_,
                     verificacao_, trava_, relogioLocal, TimeFila1, [this] { return imgNetOff_; },
@@ -237,13 +250,13 @@ void ServicoTalvora::conferirInstalacaoEmbutida() {
 }
 
 void ServicoTalvora::conferirFilaNoInicio() {
-    for (const QString& ordem : tentativas_.falharInterrompidos()) {
-        registro_.adicionar(QStringLiteral("Falha no envio: registro %1: %2 (o envio foi interrompido na execução "
-                                           "anterior; confira e use Tentar reenvio se for o caso)")
-                                .arg(ordem, TentativasEnvio::erroInterrompido()));
-        armazem_.GravarLog(QString(), QString(),
-                           QStringLiteral("Registro %1: %2").arg(ordem, TentativasEnvio::erroInterrompido()));
-    }
+    // A mark kept at the last stop first: that row was delivered, not cut off.
+    MarcacaoPendente::aplicarGuardadas(tentativas_, registro_, arquivoMarcacoes());
+    for (const auto& r : tentativas_.falharInterrompidos())
+        armazem_.informarFalhaEnvio(r.ordem, r.sessao, r.fone, r.mensagem,
+                                    TentativasEnvio::erroInterrompido() +
+                                        QStringLiteral(" (o envio foi interrompido na execução anterior; confira e use "
+                                                       "Tentar reenvio se for o caso)"));
     verificacao_.informarNuncaDevidas();
 }
 
@@ -274,8 +287,13 @@ void ServicoTalvora::definirInternet(bool online) {
     Q_EMIT internetAlterada(online);
 }
 
+QString ServicoTalvora::arquivoMarcacoes() const {
+    return QDir(config_.pastaDados).filePath(QStringLiteral("marcacoes-pendentes.txt"));
+}
+
 void ServicoTalvora::parar() {
-    despachante_.interromper();
+    config_.parada->solicitar();
+    despachante_.encerrar(*config_.parada, arquivoMarcacoes());
     for (QTimer* t :
          {&TimeInternet, &TimeFila1, &TimerConfiguracao, &M7Mov1, &M7Mov2, &TimeValidaInterpretar, &reconexao_})
         t->stop();

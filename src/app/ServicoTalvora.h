@@ -62,7 +62,9 @@ public:
     void Abertura();
     // The internet watch tick: switches TimeFila1 and TimerConfiguracao on or off.
     void TimeInternetTimer();
-    // Stops every timer, the reachability thread and the webhook listener, waiting for them.
+    // Stops every timer, the reachability thread and the webhook listener, waiting for them. Requests the stop
+    // first: a send still in flight ends after the stop's grace ([Servico] CarenciaEncerramentoSegundos), and a
+    // delivered row's mark waiting for the disk is tried during that grace, then kept for the next start.
     void parar();
 
     Fase fase() const { return fase_; }
@@ -127,6 +129,8 @@ private:
     bool agendadoresAqui();
     // Starts the webhook listener when it is configured; a failure is an activity line (the queue runs on).
     void iniciarWebhook();
+    // Where a delivered row's sent mark that could not be written at the stop waits for the next start.
+    QString arquivoMarcacoes() const;
 
     Configuracao config_;
     Conexao& conexao_;

@@ -45,7 +45,9 @@ void ligarRegistro(RegistroAtividade& registro) {
 // An installation check must not wait for ever on a start-up that keeps retrying.
 constexpr int kEsperaEmExecucaoMs = 10000;
 
-int rodarServico(const Configuracao& config, bool pararAoIniciar) {
+int rodarServico(Configuracao config, bool pararAoIniciar) {
+    // Made here so the signal handler reaches a request in flight on the main thread.
+    config.parada = std::make_shared<PedidoParada>(config.carenciaEncerramentoSegundos);
     RegistroAtividade registro;
     ligarRegistro(registro);
     QString ultimaLinha;
@@ -57,7 +59,7 @@ int rodarServico(const Configuracao& config, bool pararAoIniciar) {
     RelogioSistema relogio;
     Conexao conexao(config.configConexao(), &relogio);
     ServicoTalvora servico(config, conexao, registro, avisos, relogio);
-    SinaisEncerramento sinais;
+    SinaisEncerramento sinais(config.parada.get());
     bool encerrando = false;
     QObject::connect(&sinais, &SinaisEncerramento::encerrar, [&](int) {
         registro.adicionar(QStringLiteral("Encerrando..."));

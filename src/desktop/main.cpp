@@ -7,6 +7,7 @@
 #include "console/TfrmPrincipalTL.h"
 #include "http/ClienteHttp.h"
 #include "platform/CaminhosPadrao.h"
+#include "platform/SinaisEncerramento.h"
 #include "reportsgui/AberturaRepositorio.h"
 
 #include <QApplication>
@@ -56,6 +57,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A stop signal (the session ending, a service manager) reaches a send in flight through this at once; the
+    // window's own close waits for the send, which its time limits bound.
+    config.parada = std::make_shared<PedidoParada>(config.carenciaEncerramentoSegundos);
+    SinaisEncerramento sinais(config.parada.get());
+    QObject::connect(&sinais, &SinaisEncerramento::encerrar, &app, [] { QCoreApplication::exit(0); });
     RegistroAtividade registro;
     AvisosCaixa avisos;
     RelogioSistema relogio;

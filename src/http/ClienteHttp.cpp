@@ -1,9 +1,12 @@
 #include "http/ClienteHttp.h"
 
+#include "comum/TextoVisivel.h"
 #include "http/InicioCorpo.h"
 #include "http/LeitorCorpo.h"
+#include "platform/EnvioPendenteSocket.h"
 
 #include <QIODevice>
+#include <chrono>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -37,7 +40,17 @@ struct Contexto {
     qint64 limite = 0;
     qint64 recebidos = 0;
     QString causa; // why one of our callbacks stopped the transfer
+    ErroHttp::Transporte transporteCausa = ErroHttp::Transporte::Outro;
+    const OpcoesHttp* opcoes = nullptr;
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    bool semCorpo = false;
+    qint64 respostaDesdeMs = -1; // when the peer had the whole request: the answer's bound counts from here
 };
+
+qint64 agoraMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 QString excedeuLimite(qint64 limite) {
     return QStringLiteral("a resposta excedeu o limite de %1 bytes").arg(limite);
@@ -61,7 +74,8 @@ size_t aoReceber(char* dados, size_t tamanho, size_t n, void* usuario) {
 }
 
 size_t aoReceberCabecalho(char* dados, size_t tamanho, size_t n, void* usuario) {
-    auto& r = static_cast<Contexto*>(usuario)->resposta;
+    auto* ctx = static_cast<Contexto*>(usuario);
+    auto& r = ctx->resposta;
     const QByteArray linha = QByteArray(dados, qsizetype(tamanho * n)).trimmed();
     if (linha.startsWith("HTTP/")) {
         // A new status line (after "100 Continue" or a redirect) starts the headers afresh.
@@ -69,6 +83,9 @@ size_t aoReceberCabecalho(char* dados, size_t tamanho, size_t n, void* usuario) 
         r.linhaStatus = linha;
         const QList<QByteArray> partes = linha.split(' ');
         r.textoStatus = partes.size() > 2 ? linha.mid(partes[0].size() + partes[1].size() + 2) : QByteArray();
+        // A final answer has begun: the peer read the request.
+        if (ctx->respostaDesdeMs < 0 && partes.value(1).toInt() >= 200)
+            ctx->respostaDesdeMs = agoraMs();
     } else if (const qsizetype dois = linha.indexOf(':'); dois > 0) {
         r.cabecalhos.emplace_back(linha.left(dois).trimmed(), linha.mid(dois + 1).trimmed());
     }
@@ -85,8 +102,43 @@ size_t aoEnviar(char* destino, size_t tamanho, size_t n, void* usuario) {
     }
 }
 
-int aoProgredir(void* cancelamento, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<const std::atomic<bool>*>(cancelamento)->load() ? 1 : 0;
+// Whether the request, handed over whole, still drains from the system's buffers towards the peer: a large
+// upload on a slow line is not cut by the answer's bound while it moves.
+bool aindaEnviando(curl_socket_t socket) {
+    return socket != CURL_SOCKET_BAD && bytesNaoConfirmados(qintptr(socket)) > 0;
+}
+
+// The connection's socket, kept while the transfer runs (curl tells it only once the transfer is over).
+int aoCriarSocket(void* usuario, curl_socket_t socket, curlsocktype) {
+    static_cast<Contexto*>(usuario)->socket = socket;
+    return CURL_SOCKOPT_OK;
+}
+
+int parar(Contexto& ctx, QString causa, ErroHttp::Transporte transporte) {
+    ctx.causa = std::move(causa);
+    ctx.transporteCausa = transporte;
+    return 1;
+}
+
+// Called about once a second even when nothing moves: the owner's cancellation, the stop's grace and the bound
+// on the answer are checked here.
+int aoProgredir(void* usuario, curl_off_t, curl_off_t, curl_off_t totalEnvio, curl_off_t enviados) {
+    auto& ctx = *static_cast<Contexto*>(usuario);
+    const OpcoesHttp& o = *ctx.opcoes;
+    if (o.cancelamento && o.cancelamento->load())
+        return 1;
+    if (o.parada && o.parada->carenciaEsgotada())
+        return parar(ctx, QStringLiteral("interrompida pelo encerramento"), ErroHttp::Transporte::Interrompido);
+    // Handed over: connected, and every body byte given to the socket (curl knows the body's size only once it
+    // starts sending it).
+    const bool entregue =
+        ctx.socket != CURL_SOCKET_BAD && (ctx.semCorpo || (totalEnvio > 0 && enviados >= totalEnvio));
+    if (ctx.respostaDesdeMs < 0 && entregue && !aindaEnviando(ctx.socket))
+        ctx.respostaDesdeMs = agoraMs();
+    if (ctx.respostaDesdeMs >= 0 && agoraMs() - ctx.respostaDesdeMs >= qint64(o.tempoRespostaSegundos) * 1000)
+        return parar(ctx, QStringLiteral("a resposta não terminou em %1 s").arg(o.tempoRespostaSegundos),
+                     ErroHttp::Transporte::TempoEsgotado);
+    return 0;
 }
 
 ErroHttp::Transporte transporteDe(CURLcode codigo) {
@@ -175,6 +227,7 @@ RespostaHttp ClienteHttp::transferir(const RequisicaoHttp& req, QIODevice* desti
     Contexto ctx;
     ctx.destino = destino;
     ctx.limite = limiteBytes;
+    ctx.opcoes = &opcoes_;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl)
         throw ErroHttp(QStringLiteral("Falha ao iniciar o cliente HTTP"));
@@ -200,11 +253,11 @@ RespostaHttp ClienteHttp::transferir(const RequisicaoHttp& req, QIODevice* desti
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &ctx);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &aoReceberCabecalho);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &ctx);
-    if (opcoes_.cancelamento) {
-        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &aoProgredir);
-        curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(opcoes_.cancelamento.get()));
-    }
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &aoProgredir);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &ctx);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, &aoCriarSocket);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &ctx);
 
     Slist cabecalhos;
     cabecalhos.add("Expect:");
@@ -213,6 +266,7 @@ RespostaHttp ClienteHttp::transferir(const RequisicaoHttp& req, QIODevice* desti
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabecalhos.lista);
 
     Mime mime;
+    ctx.semCorpo = req.formulario.empty() && req.corpo.empty();
     if (!req.formulario.empty()) {
         montarFormulario(h, mime, ctx, req.formulario);
         curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.mime);
@@ -223,6 +277,7 @@ RespostaHttp ClienteHttp::transferir(const RequisicaoHttp& req, QIODevice* desti
         curl_easy_setopt(h, CURLOPT_READFUNCTION, &aoEnviar);
         curl_easy_setopt(h, CURLOPT_READDATA, fonte);
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(fonte->leitor.tamanho()));
+        ctx.semCorpo = fonte->leitor.tamanho() == 0;
     }
     if (req.metodo == "HEAD")
         curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
@@ -241,7 +296,7 @@ RespostaHttp ClienteHttp::transferir(const RequisicaoHttp& req, QIODevice* desti
                                                                   : QString::fromUtf8(curl_easy_strerror(codigo));
         const bool nosso = !ctx.causa.isEmpty() || codigo == CURLE_FILESIZE_EXCEEDED;
         throw ErroHttp(QStringLiteral("Falha na requisição HTTP: %1").arg(causa), 0, {},
-                       nosso ? ErroHttp::Transporte::Outro : transporteDe(codigo), pedidoCompleto(h));
+                       nosso ? ctx.transporteCausa : transporteDe(codigo), pedidoCompleto(h));
     }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
@@ -252,7 +307,7 @@ RespostaHttp ClienteHttp::transferir(const RequisicaoHttp& req, QIODevice* desti
 ErroHttp erroDeStatus(const RespostaHttp& r) {
     QString texto = QStringLiteral("HTTP %1").arg(r.status);
     if (!r.textoStatus.isEmpty())
-        texto += QLatin1Char(' ') + QString::fromUtf8(r.textoStatus);
+        texto += QLatin1Char(' ') + controlesEscapados(QString::fromUtf8(r.textoStatus));
     if (!r.corpo.isEmpty())
         texto += QStringLiteral(": ") + inicioDoCorpo(r.corpo);
     return ErroHttp(texto, r.status, r.corpo);

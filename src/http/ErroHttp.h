@@ -18,6 +18,7 @@ public:
         Tls,                  // the TLS handshake or the certificate check failed
         TempoEsgotado,        // no answer within the connect or transfer time-out
         ConexaoInterrompida,  // the connection broke, or closed without an answer
+        Interrompido,         // the process is stopping and the request outlived the stop's grace
         Outro,
     };
 

@@ -12,15 +12,19 @@ namespace talvora {
 namespace {
 
 int par[2] = {-1, -1};
+PedidoParada* pedido = nullptr;
 
 void aoSinal(int sinal) {
+    if (pedido)
+        pedido->solicitar();
     const char c = char(sinal);
     [[maybe_unused]] const ssize_t n = ::write(par[0], &c, 1);
 }
 
 } // namespace
 
-SinaisEncerramento::SinaisEncerramento(QObject* parent) : QObject(parent) {
+SinaisEncerramento::SinaisEncerramento(PedidoParada* parada, QObject* parent) : QObject(parent) {
+    pedido = parada;
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, par) != 0)
         return;
     notificador_ = new QSocketNotifier(par[1], QSocketNotifier::Read, this);
@@ -41,6 +45,7 @@ SinaisEncerramento::SinaisEncerramento(QObject* parent) : QObject(parent) {
 SinaisEncerramento::~SinaisEncerramento() {
     for (const int sinal : {SIGINT, SIGTERM, SIGHUP})
         ::signal(sinal, SIG_DFL);
+    pedido = nullptr;
 }
 
 } // namespace talvora

@@ -10,8 +10,11 @@ namespace talvora {
 namespace {
 
 QPointer<SinaisEncerramento> instancia;
+PedidoParada* pedido = nullptr;
 
 BOOL WINAPI aoControle(DWORD tipo) {
+    if (pedido)
+        pedido->solicitar();
     if (instancia)
         QMetaObject::invokeMethod(instancia, "encerrar", Qt::QueuedConnection, Q_ARG(int, int(tipo)));
     return TRUE;
@@ -19,12 +22,16 @@ BOOL WINAPI aoControle(DWORD tipo) {
 
 } // namespace
 
-SinaisEncerramento::SinaisEncerramento(QObject* parent) : QObject(parent) {
+SinaisEncerramento::SinaisEncerramento(PedidoParada* parada, QObject* parent) : QObject(parent) {
     instancia = this;
+    pedido = parada;
     SetConsoleCtrlHandler(&aoControle, TRUE);
 }
 
-SinaisEncerramento::~SinaisEncerramento() { SetConsoleCtrlHandler(&aoControle, FALSE); }
+SinaisEncerramento::~SinaisEncerramento() {
+    SetConsoleCtrlHandler(&aoControle, FALSE);
+    pedido = nullptr;
+}
 
 } // namespace talvora
 

@@ -103,6 +103,14 @@ void ArmazemFila::RegistrarFalha(const QString& pID_Sessao, const QString& prefi
     registro_.erro(mensagem);
 }
 
+void ArmazemFila::informarFalhaEnvio(const QString& ordem, const QString& sessao, const QString& fone,
+                                     const QString& mensagem, const QString& erro) {
+    const QString motivo = erro.startsWith(QLatin1String("Erro ")) ? erro.mid(5) : erro;
+    GravarLog(sessao, mensagem, QStringLiteral("Falha no envio: ") + motivo);
+    registro_.adicionar(
+        QStringLiteral("Falha no envio: registro %1, sessão %2, %3: %4").arg(ordem, sessao, fone, erro));
+}
+
 PaginaErros ArmazemFila::Carregar_Erros() {
     Parametros parametros;
     filtro_.vincular(parametros);

@@ -35,6 +35,10 @@ public:
     // What every handler does with its failure: a log row with the handler's prefix before the message, and
     // the activity line "Erro: " + message.
     void RegistrarFalha(const QString& pID_Sessao, const QString& prefixo, const QString& mensagem);
+    // A queue row that ended failed with `erro` ("Erro …"): its log row "Falha no envio: …" and the activity
+    // line "Falha no envio: registro N, sessão S, número: Erro …", the same for every way a row can fail.
+    void informarFalhaEnvio(const QString& ordem, const QString& sessao, const QString& fone, const QString& mensagem,
+                            const QString& erro);
 
     // The rows that failed and were not sent (of the filtered session, when there is a filter): their number
     // and the first page, in Ordem order. Errors reach the caller.

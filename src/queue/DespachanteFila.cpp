@@ -219,8 +219,7 @@ bool DespachanteFila::tratarLinha(LinhaFila linha) {
         } else if (const PlanoEntrega plano =
                        p_.porCodigo.planejar(linha, Rotina_Origem, Mensagem, Valor, !Retorno.isEmpty());
                    !plano.motivo.isEmpty()) {
-            p_.armazem.GravarLog(ID, Mensagem, QStringLiteral("Falha no envio: ") + plano.motivo);
-            falhar(linha, QStringLiteral("Erro ") + plano.motivo);
+            falhar(linha, QStringLiteral("Erro ") + plano.motivo, Mensagem);
         } else {
             concluir(linha, plano.mensagem, entregar(linha, plano));
         }
@@ -259,9 +258,7 @@ void DespachanteFila::entregarRelatorio(const LinhaFila& linha, const QString& i
             throw Erro(QStringLiteral("sem pasta temporária: ") + pasta.errorString());
         arquivo = p_.gerarRelatorioPdf(id, {linha.Ordem_Registro, linha.Filtro}, pasta.path());
     } catch (const Erro& e) {
-        const QString erro = QStringLiteral("Erro relatório %1: %2").arg(id, e.mensagem());
-        p_.armazem.GravarLog(linha.ID_Sessao, mensagem, erro);
-        falhar(linha, erro);
+        falhar(linha, QStringLiteral("Erro relatório %1: %2").arg(id, e.mensagem()), mensagem);
         return;
     }
     const PlanoEntrega plano{mensagem, {}, [fone = linha.Fone_Contato, mensagem, arquivo](EntregaMensagens& e) {
@@ -273,8 +270,7 @@ void DespachanteFila::entregarRelatorio(const LinhaFila& linha, const QString& i
 void DespachanteFila::concluir(const LinhaFila& linha, const QString& mensagem, const ResultadoEntrega& envio) {
     const QString& ordem = linha.Ordem;
     if (envio.codigo.isEmpty()) {
-        p_.armazem.GravarLog(linha.ID_Sessao, mensagem, QStringLiteral("Falha no envio: ") + envio.falha.motivo);
-        novaTentativaOuFalha(linha, envio.falha);
+        novaTentativaOuFalha(linha, mensagem, envio.falha);
         return;
     }
     const int Tamanho_Msg = std::max<int>(20, int(mensagem.size()));
@@ -290,14 +286,16 @@ void DespachanteFila::concluir(const LinhaFila& linha, const QString& mensagem, 
     QCoreApplication::processEvents();
 }
 
-void DespachanteFila::novaTentativaOuFalha(const LinhaFila& linha, const FalhaEnvio& falha) {
+void DespachanteFila::novaTentativaOuFalha(const LinhaFila& linha, const QString& mensagem, const FalhaEnvio& falha) {
     using Natureza = FalhaEnvio::Natureza;
     // An uncertain send fails at once, saying it may have been delivered: the operator decides.
     const int feitas = falha.natureza == Natureza::Passageira ? p_.tentativas.tentativas(linha.Ordem) : 0;
     if (falha.natureza != Natureza::Passageira || feitas >= p_.esperasNovaTentativaSegundos.size()) {
-        falhar(linha, QStringLiteral("Erro ") + falha.motivo);
+        falhar(linha, QStringLiteral("Erro ") + falha.motivo, mensagem);
         return;
     }
+    // A failed attempt is a failure in the log too, though the row is tried again.
+    p_.armazem.GravarLog(linha.ID_Sessao, mensagem, QStringLiteral("Falha no envio: ") + falha.motivo);
     const int espera = p_.esperasNovaTentativaSegundos[feitas];
     p_.tentativas.agendarNovaTentativa(linha.Ordem, espera);
     QString linhaNova = QStringLiteral("Nova tentativa do registro %1 (sessão %2, %3) em %4 s, tentativa %5 de %6: %7")
@@ -350,7 +348,7 @@ QString DespachanteFila::aFrenteDaNovaTentativa(const LinhaFila& linha, int espe
         .arg(quantos, p_.relogio.agora().addMSecs(minimoMs).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
 }
 
-void DespachanteFila::falhar(const LinhaFila& linha, const QString& erroMsg) {
+void DespachanteFila::falhar(const LinhaFila& linha, const QString& erroMsg, const QString& mensagem) {
     if (!p_.armazem.RemoverDaFila_Erro(linha.Ordem, erroMsg)) {
         // The row is still due: it counts toward giving up, like any other error of its handling.
         contarFalha(linha, erroMsg);
@@ -361,8 +359,8 @@ void DespachanteFila::falhar(const LinhaFila& linha, const QString& erroMsg) {
     } catch (const Erro& e) {
         p_.registro.erro(e.mensagem());
     }
-    p_.registro.adicionar(QStringLiteral("Falha no envio: registro %1, sessão %2, %3: %4")
-                              .arg(linha.Ordem, linha.ID_Sessao, linha.Fone_Contato, erroMsg));
+    p_.armazem.informarFalhaEnvio(linha.Ordem, linha.ID_Sessao, linha.Fone_Contato,
+                                  mensagem.isNull() ? linha.Mensagem : mensagem, erroMsg);
     try {
         Q_EMIT errosCarregados(p_.armazem.Carregar_Erros());
     } catch (const Erro& e) {

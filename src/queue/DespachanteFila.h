@@ -84,8 +84,12 @@ public:
     // The command interpreter that answers received rows; none leaves them to be delivered by their code.
     void definirProcessador(ProcessadorComandos* processador) { p_.processador = processador; }
     void definirGeradorRelatorio(GeradorRelatorioPdf gerar) { p_.gerarRelatorioPdf = std::move(gerar); }
-    // The service is stopping: a tick that has not yet sent its row leaves it for the next start.
-    void interromper() { interrompido_ = true; }
+    // The service is stopping: a tick that has not yet sent its row leaves it for the next start, and a
+    // delivered row's pending mark is tried during the stop's grace, then kept in `arquivoMarcacoes`.
+    void encerrar(const PedidoParada& parada, const QString& arquivoMarcacoes) {
+        interrompido_ = true;
+        pendente_.guardarAoEncerrar(parada, arquivoMarcacoes);
+    }
     // A delivered row whose sent mark is still to be written (empty when none).
     QString marcacaoPendente() const { return pendente_.ordem(); }
 
@@ -112,11 +116,13 @@ private:
     void entregarRelatorio(const LinhaFila& linha, const QString& id, const QString& mensagem);
     // The outcome: sent, due again later, or failed.
     void concluir(const LinhaFila& linha, const QString& mensagem, const ResultadoEntrega& envio);
-    void novaTentativaOuFalha(const LinhaFila& linha, const FalhaEnvio& falha);
+    void novaTentativaOuFalha(const LinhaFila& linha, const QString& mensagem, const FalhaEnvio& falha);
     // For the retry's line: the rows due now that will go before the row when it is due again, and the earliest
     // time it can then be tried; empty when none.
     QString aFrenteDaNovaTentativa(const LinhaFila& linha, int espera);
-    void falhar(const LinhaFila& linha, const QString& erroMsg);
+    // Marks the row failed, with its log row and activity line; `mensagem` is what was to be sent (none: the
+    // row's text).
+    void falhar(const LinhaFila& linha, const QString& erroMsg, const QString& mensagem = {});
     void contarFalha(const LinhaFila& linha, const QString& mensagem);
 
     Partes p_;

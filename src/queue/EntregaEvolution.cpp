@@ -11,10 +11,9 @@ ResultadoEntrega EntregaEvolution::enviar(const std::function<QString()>& envio)
     } catch (const std::exception& e) {
         r.falha = classificarFalhaEnvio(e);
     }
+    // The client sends nothing for an unknown generation; a success without an id raises.
     if (r.idMsg.isEmpty() && r.falha.motivo.isEmpty())
-        r.falha.motivo = ApiFonivo1_.VersionAPI() == TVersionOption::Unknown
-                             ? QStringLiteral("versão da Evolution API desconhecida")
-                             : QStringLiteral("resposta sem o id da mensagem");
+        r.falha.motivo = QStringLiteral("versão da Evolution API desconhecida");
     r.codigo = r.idMsg;
     return r;
 }

@@ -2,6 +2,11 @@
 
 #include "comum/Erro.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
 namespace talvora {
 
 bool MarcacaoPendente::gravar(QString& motivo) {
@@ -51,6 +56,66 @@ bool MarcacaoPendente::resolver() {
     ordem_.clear();
     espera_.conseguiu();
     return true;
+}
+
+void MarcacaoPendente::guardarAoEncerrar(const PedidoParada& parada, const QString& arquivo) {
+    if (!ativa())
+        return;
+    constexpr int kPausaMs = 1000;
+    QString motivo;
+    for (;;) {
+        if (gravar(motivo)) {
+            registro_.adicionar(
+                QStringLiteral("Marcação de enviado do registro %1 gravada no encerramento.").arg(ordem_));
+            ordem_.clear();
+            return;
+        }
+        if (parada.carenciaEsgotada() || !parada.solicitado())
+            break;
+        QThread::msleep(kPausaMs);
+    }
+    // Appended whole, so a mark kept by an earlier stop stays too.
+    QDir().mkpath(QFileInfo(arquivo).path());
+    QFile f(arquivo);
+    const QByteArray linha = (ordem_ + QLatin1Char('\t') + idMsg_ + QLatin1Char('\n')).toUtf8();
+    if (f.open(QIODevice::Append) && f.write(linha) == linha.size() && f.flush()) {
+        registro_.adicionar(QStringLiteral("Marcação de enviado do registro %1 guardada em %2 (%3); será gravada "
+                                           "na próxima partida.")
+                                .arg(ordem_, arquivo, motivo));
+    } else {
+        registro_.adicionar(
+            QStringLiteral("Erro: registro %1 entregue com o id %2, mas a marcação de enviado não foi "
+                           "gravada (%3) nem guardada em %4 (%5): marque-o como enviado à mão.")
+                .arg(ordem_, idMsg_.isEmpty() ? QStringLiteral("(sem id)") : idMsg_, motivo, arquivo, f.errorString()));
+    }
+    ordem_.clear();
+}
+
+void MarcacaoPendente::aplicarGuardadas(TentativasEnvio& tentativas, RegistroAtividade& registro,
+                                        const QString& arquivo) {
+    QFile f(arquivo);
+    if (!f.exists())
+        return;
+    if (!f.open(QIODevice::ReadOnly))
+        throw Erro(
+            QStringLiteral("Não foi possível ler as marcações guardadas em %1: %2").arg(arquivo, f.errorString()));
+    const QList<QByteArray> linhas = f.readAll().split('\n');
+    f.close();
+    for (const QByteArray& linha : linhas) {
+        const qsizetype tab = linha.indexOf('\t');
+        if (tab <= 0)
+            continue;
+        const QString ordem = QString::fromUtf8(linha.left(tab));
+        const QString idMsg = QString::fromUtf8(linha.mid(tab + 1));
+        if (tentativas.marcadoEnviado(ordem))
+            continue;
+        tentativas.marcarEnviado(ordem, idMsg);
+        registro.adicionar(QStringLiteral("Marcação de enviado do registro %1 gravada na partida (guardada no "
+                                          "encerramento anterior).")
+                               .arg(ordem));
+    }
+    if (!f.remove())
+        throw Erro(QStringLiteral("Não foi possível remover %1: %2").arg(arquivo, f.errorString()));
 }
 
 } // namespace talvora

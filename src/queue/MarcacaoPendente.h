@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comum/PedidoParada.h"
 #include "comum/RegistroAtividade.h"
 #include "comum/Relogio.h"
 #include "db/EsperaReabertura.h"
@@ -25,6 +26,13 @@ public:
     bool marcar(const QString& ordem, const QString& idMsg);
     // Tries the pending mark again once its wait has passed. Returns whether nothing is pending any more.
     bool resolver();
+    // The process is stopping: the pending mark is tried about once a second until the stop's grace has
+    // passed; one that still does not land is kept in `arquivo` (the gateway's id would be lost with the
+    // process), and failing that its id is told in an activity line.
+    void guardarAoEncerrar(const PedidoParada& parada, const QString& arquivo);
+    // At start, before rows left in the middle of a send are failed: writes the marks kept in `arquivo` and
+    // removes it. Raises Erro when a mark cannot be written (the file stays for the next start).
+    static void aplicarGuardadas(TentativasEnvio& tentativas, RegistroAtividade& registro, const QString& arquivo);
 
 private:
     bool gravar(QString& motivo);

@@ -1,8 +1,10 @@
 #include "queue/MotivoFalhaEnvio.h"
 
 #include "comum/JsonDoPar.h"
+#include "comum/TextoVisivel.h"
 #include "http/ErroHttp.h"
 #include "http/InicioCorpo.h"
+#include "http/RespostaIlegivel.h"
 
 #include <QStringList>
 
@@ -42,7 +44,7 @@ QString mensagemDoServidor(const QByteArray& corpo) {
     }
     if (mensagem.isEmpty())
         mensagem = inicioDoCorpo(corpo);
-    mensagem = mensagem.simplified();
+    mensagem = controlesEscapados(mensagem.simplified());
     if (mensagem.size() > kMaximoMensagemServidor)
         mensagem = mensagem.left(kMaximoMensagemServidor - 1) + u'…';
     return mensagem;
@@ -68,6 +70,8 @@ QString motivoFalhaEnvio(const std::exception& erro) {
 FalhaEnvio classificarFalhaEnvio(const std::exception& erro) {
     using Natureza = FalhaEnvio::Natureza;
     FalhaEnvio falha{motivoFalhaEnvio(erro), Natureza::Definitiva};
+    if (dynamic_cast<const RespostaIlegivel*>(&erro))
+        falha.natureza = Natureza::Incerta;
     const auto* http = dynamic_cast<const ErroHttp*>(&erro);
     if (!http)
         return falha;
@@ -85,10 +89,13 @@ FalhaEnvio classificarFalhaEnvio(const std::exception& erro) {
         break;
     case Transporte::TempoEsgotado:
     case Transporte::ConexaoInterrompida:
+    case Transporte::Interrompido:
         if (http->pedidoEnviado()) {
             falha.natureza = Natureza::Incerta;
             falha.motivo = http->tempoEsgotado() ? QStringLiteral("tempo esgotado: pode ter sido entregue")
-                                                 : QStringLiteral("conexão interrompida: pode ter sido entregue");
+                           : http->falhaTransporte() == Transporte::Interrompido
+                               ? QStringLiteral("envio interrompido: pode ter sido entregue")
+                               : QStringLiteral("conexão interrompida: pode ter sido entregue");
         } else {
             falha.natureza = Natureza::Passageira;
         }

@@ -22,8 +22,9 @@ QString motivoFalhaEnvio(const std::exception& erro);
 
 // The reason and its nature. Passing faults: no connection (refused, unknown name, TLS), a time-out or a
 // broken connection before the whole request was sent, HTTP 502, 503 and 504, and HTTP 500 "Connection
-// Closed" (the Evolution API's answer while WhatsApp reconnects). A time-out or a broken connection after the
-// whole request was sent is uncertain. Everything else is lasting.
+// Closed" (the Evolution API's answer while WhatsApp reconnects), a request the stop ended before all of it was
+// sent. A time-out, a broken connection or the stop after the whole request was sent is uncertain, and so is a
+// success status whose answer cannot be read (RespostaIlegivel). Everything else is lasting.
 FalhaEnvio classificarFalhaEnvio(const std::exception& erro);
 
 } // namespace talvora

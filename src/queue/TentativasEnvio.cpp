@@ -65,18 +65,20 @@ void TentativasEnvio::agendarNovaTentativa(const QString& ordem, int segundos) {
         ordem, {{QStringLiteral("pSegundos"), segundos}});
 }
 
-QStringList TentativasEnvio::falharInterrompidos() {
+QList<TentativasEnvio::Interrompido> TentativasEnvio::falharInterrompidos() {
     const QString condicao =
         QStringLiteral(" Where Envio_Iniciado Is Not Null and ") + conexao_.sql(kAbertaSqlServer, kAbertaSqlite);
     Transacao transacao(conexao_);
-    QStringList ordens;
+    QList<Interrompido> ordens;
     {
         QSqlQuery q = conexao_.executar(
-            conexao_.sql(QStringLiteral(" Select Ordem From QN_Principal..QN_Whatsapp_Fila "),
-                         QStringLiteral(" Select Ordem From QN_Principal.QN_Whatsapp_Fila ")) +
+            conexao_.sql(
+                QStringLiteral(" Select Ordem, ID_Sessao, Fone_Contato, Mensagem From QN_Principal..QN_Whatsapp_Fila "),
+                QStringLiteral(
+                    " Select Ordem, ID_Sessao, Fone_Contato, Mensagem From QN_Principal.QN_Whatsapp_Fila ")) +
             condicao);
         while (q.next())
-            ordens << q.value(0).toString();
+            ordens.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
     }
     if (ordens.isEmpty())
         return ordens;

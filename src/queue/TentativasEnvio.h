@@ -30,8 +30,12 @@ public:
     int tentativas(const QString& ordem);
     // Due again `segundos` after the server's time, one more attempt counted.
     void agendarNovaTentativa(const QString& ordem, int segundos);
-    // Rows whose send was under way when the process ended end failed with erroInterrompido(); their keys.
-    QStringList falharInterrompidos();
+    // A row whose send was under way when the process ended.
+    struct Interrompido {
+        QString ordem, sessao, fone, mensagem;
+    };
+    // Rows whose send was under way when the process ended end failed with erroInterrompido().
+    QList<Interrompido> falharInterrompidos();
 
 private:
     void executarNaLinha(const QString& tsql, const QString& sqlite, const QString& ordem, Parametros parametros = {});

@@ -13,22 +13,27 @@ constexpr int kLoteDatas = 100;
 
 int VerificacaoFila::normalizarDatas() {
     if (!conexao_.embutido())
-        return 0;  // SQL Server stores a datetime, never a text
-    std::vector<std::pair<QString, QString>> irregulares;
+        return 0; // SQL Server stores a datetime, never a text
+    struct Irregular {
+        QString ordem, texto, sessao, fone, mensagem;
+    };
+    std::vector<Irregular> irregulares;
     {
-        QSqlQuery q = conexao_.executar(
-            QStringLiteral("Select Ordem, Data_Agendado From QN_Principal.QN_Whatsapp_Fila Where %1 and %2 Limit %3")
-                .arg(kAbertaSqlite, kDataIrregularSqlite)
-                .arg(kLoteDatas));
+        QSqlQuery q =
+            conexao_.executar(QStringLiteral("Select Ordem, Data_Agendado, ID_Sessao, Fone_Contato, Mensagem From "
+                                             "QN_Principal.QN_Whatsapp_Fila Where %1 and %2 Limit %3")
+                                  .arg(kAbertaSqlite, kDataIrregularSqlite)
+                                  .arg(kLoteDatas));
         while (q.next())
-            irregulares.emplace_back(q.value(0).toString(), q.value(1).toString());
+            irregulares.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                   q.value(3).toString(), q.value(4).toString()});
     }
-    for (const auto& [ordem, texto] : irregulares) {
+    for (const auto& [ordem, texto, sessao, fone, mensagem] : irregulares) {
         const QDateTime lida = lerDataHora(texto);
         if (!lida.isValid()) {
-            armazem_.RemoverDaFila_Erro(ordem, QStringLiteral("Erro data inválida em Data_Agendado: %1").arg(texto));
-            registro_.adicionar(
-                QStringLiteral("Falha no registro %1: data inválida em Data_Agendado: %2").arg(ordem, texto));
+            const QString erro = QStringLiteral("Erro data inválida em Data_Agendado: %1").arg(texto);
+            if (armazem_.RemoverDaFila_Erro(ordem, erro))
+                armazem_.informarFalhaEnvio(ordem, sessao, fone, mensagem, erro);
             continue;
         }
         conexao_.executar(

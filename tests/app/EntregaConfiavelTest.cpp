@@ -239,7 +239,12 @@ TEST(EntregaConfiavel, ARowLeftInTheMiddleOfASendEndsFailedAsUncertainAtTheNextS
     EXPECT_TRUE(erro(t, enviada).isEmpty());
     ASSERT_EQ(erros.size(), 1) << "the operator sees it in the error list";
     EXPECT_EQ(erros[0].Ordem, cortada);
-    EXPECT_EQ(t.atividade.linhas.filter(QStringLiteral("Falha no envio: registro %1:").arg(cortada)).size(), 1);
+    EXPECT_EQ(
+        t.atividade.linhas
+            .filter(QStringLiteral("Falha no envio: registro %1, sessão 1, 5582999990000@c.us: Erro envio interrompido")
+                        .arg(cortada))
+            .size(),
+        1);
     t.servico->TimeInternetTimer();
     t.tick();
     EXPECT_TRUE(t.gateway.recebidas().isEmpty());
@@ -295,6 +300,79 @@ TEST(EntregaConfiavel, BadRowsFailWithTheirReasonAndSendNothing) {
     };
     EXPECT_EQ(numero(t.gateway.recebidas()[0]), "5582999990000");
     EXPECT_EQ(numero(t.gateway.recebidas()[1]), "5582999990000");
+}
+
+// Whatever made a row fail, `status` counts it from its log row and the operator reads one line form.
+TEST(EntregaConfiavel, EveryWayARowFailsWritesItsLogRowAndTheSameActivityLine) {
+    ServicoTeste t;
+    t.gateway.responder([](const teste::RequisicaoRecebida& r) {
+        return r.corpo.contains("\"recusada\"")  ? RespostaFalsa{400, R"({"response":{"message":"recusada"}})"}
+               : r.corpo.contains("\"incerta\"") ? RespostaFalsa{201, "<html></html>", "text/html"}
+                                                 : aceita();
+    });
+    const struct {
+        const char* nome;
+        const char* rotina;
+        QString fone;
+        const char* mensagem;
+        QString dataAgendado; // empty: due
+        QString erro;
+    } casos[] = {
+        {"invalid number",
+         "Msg1",
+         QStringLiteral("55829ABCD0004"),
+         "a",
+         {},
+         QStringLiteral("Erro número inválido: 55829ABCD0004")},
+        {"no number",
+         "Msg1",
+         QStringLiteral(" "),
+         "b",
+         {},
+         QStringLiteral("Erro sem número de telefone (Fone_Contato vazio)")},
+        {"invalid date", "Msg1", QStringLiteral("5582999990000@c.us"), "c", QStringLiteral("amanhã cedo"),
+         QStringLiteral("Erro data inválida em Data_Agendado: amanhã cedo")},
+        {"code without delivery",
+         "Xyz9",
+         QStringLiteral("5582999990000@c.us"),
+         "d",
+         {},
+         QStringLiteral("Erro sem entrega para o código \"Xyz9\"")},
+        {"refused",
+         "Msg1",
+         QStringLiteral("5582999990000@c.us"),
+         "recusada",
+         {},
+         QStringLiteral("Erro HTTP 400: recusada")},
+        {"uncertain",
+         "Msg1",
+         QStringLiteral("5582999990000@c.us"),
+         "incerta",
+         {},
+         QStringLiteral("Erro resposta ilegível do gateway (HTTP 201): pode ter sido entregue")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString ordem = t.enfileirar(QString::fromLatin1(c.rotina), c.fone, QString::fromUtf8(c.mensagem));
+        if (!c.dataAgendado.isEmpty())
+            t.inst.conexao.executar(
+                QStringLiteral("Update QN_Principal.QN_Whatsapp_Fila Set Data_Agendado = :d Where Ordem = ") + ordem,
+                {{"d", c.dataAgendado}});
+        t.atividade.linhas.clear();
+        t.tick();
+        EXPECT_EQ(erro(t, ordem), c.erro);
+        EXPECT_EQ(
+            t.atividade.linhas.filter(QStringLiteral("Falha no envio")),
+            QStringList{QStringLiteral("Falha no envio: registro %1, sessão 1, %2: %3").arg(ordem, c.fone, c.erro)});
+        EXPECT_EQ(t.inst
+                      .valor(QStringLiteral("Select Count(*) From QN_Principal.QN_Whatsapp_Log Where ID_Sessao = '1' "
+                                            "And Mensagem = :m And Erro = :e"),
+                             {{"m", QString::fromUtf8(c.mensagem)},
+                              {"e", QStringLiteral("Falha no envio: ") + c.erro.mid(5)}})
+                      .toInt(),
+                  1);
+        t.inst.relogio.avancar(30000);
+    }
 }
 
 TEST(EntregaConfiavel, DatesWrittenInOtherFormsAreReadByTheirTime) {

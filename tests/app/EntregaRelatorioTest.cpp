@@ -130,7 +130,7 @@ TEST(EntregaRelatorio, AReportThatCannotBeRenderedFailsTheRowWithItsReasonAndSen
         EXPECT_TRUE(t.coluna(ordem, QStringLiteral("Data_Enviado")).isNull());
         EXPECT_TRUE(t.inst
                         .valor(QStringLiteral("Select 1 From QN_Principal.QN_Whatsapp_Log Where Erro Like :e || '%'"),
-                               {{"e", c.erro.left(25)}})
+                               {{"e", QStringLiteral("Falha no envio: ") + c.erro.mid(5, 20)}})
                         .isValid());
     }
     EXPECT_TRUE(t.gateway.recebidas().isEmpty());

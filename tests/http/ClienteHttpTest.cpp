@@ -190,6 +190,73 @@ TEST(ClienteHttp, ALargeUploadOverASlowLineIsNotCutOffWhileItKeepsMoving) {
     EXPECT_TRUE(s.ultima().corpo == f.readAll());
 }
 
+// An answer trickled a byte at a time keeps the line alive for ever; once the whole request is sent, the answer
+// has a bound of its own. A slow upload is not the answer: it outlasts that bound and still completes.
+TEST(ClienteHttp, AnAnswerTrickledAfterTheRequestEndsAtItsBoundWhileASlowUploadIsNeverCutByIt) {
+    OpcoesHttp o;
+    o.tempoRespostaSegundos = 1;
+    {
+        ServidorFalso s;
+        RespostaFalsa gotejando{201, R"({"key":{"id":"3EB0"}})"};
+        gotejando.gotejarMs = 500;
+        s.enfileirar(gotejando);
+        QElapsedTimer relogio;
+        relogio.start();
+        try {
+            ClienteHttp(o).executar(post(s, "{}"));
+            ADD_FAILURE() << "no error";
+        } catch (const ErroHttp& e) {
+            EXPECT_TRUE(e.tempoEsgotado()) << e.what();
+            EXPECT_TRUE(e.pedidoEnviado());
+            EXPECT_TRUE(e.mensagem().contains(QStringLiteral("a resposta não terminou em 1 s"))) << e.what();
+        }
+        EXPECT_LT(relogio.elapsed(), 8000);
+    }
+    QTemporaryDir pasta;
+    const QString video = teste::gravarArquivoGrande(pasta, QStringLiteral("video.mp4"));
+    ServidorFalso s;
+    s.lerCorpoDevagar(25);
+    s.enfileirar({201, R"({"key":{"id":"3EB0"}})"});
+    RequisicaoHttp r = post(s, {});
+    r.corpo = {TrechoCorpo::deArquivo(video)};
+    QElapsedTimer relogio;
+    relogio.start();
+    EXPECT_EQ(ClienteHttp(o).executar(r).status, 201);
+    EXPECT_GE(relogio.elapsed(), 2000) << "the upload must outlast the answer's bound for this to show anything";
+}
+
+// A stop lets a request finish within its grace and ends one that outlives it, saying the whole request had
+// been sent (the peer may have acted on it).
+TEST(ClienteHttp, AStopEndsARequestThatOutlivesItsGraceAndLetsAQuickerOneFinish) {
+    const struct {
+        const char* nome;
+        int carenciaSegundos;
+        int atrasoRespostaMs;
+        bool interrompida;
+    } casos[] = {{"outlives the grace", 1, 60000, true}, {"answers within the grace", 10, 300, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto parada = std::make_shared<PedidoParada>(c.carenciaSegundos);
+        OpcoesHttp o;
+        o.parada = parada;
+        ServidorFalso s;
+        s.enfileirar({201, R"({"key":{"id":"3EB0"}})", "application/json", {}, c.atrasoRespostaMs});
+        s.aoReceberCabeca([&] { parada->solicitar(); });
+        QElapsedTimer relogio;
+        relogio.start();
+        try {
+            const RespostaHttp r = ClienteHttp(o).executar(post(s, "{}"));
+            EXPECT_FALSE(c.interrompida);
+            EXPECT_EQ(r.status, 201);
+        } catch (const ErroHttp& e) {
+            EXPECT_TRUE(c.interrompida) << e.what();
+            EXPECT_EQ(e.falhaTransporte(), ErroHttp::Transporte::Interrompido) << e.what();
+            EXPECT_TRUE(e.pedidoEnviado());
+        }
+        EXPECT_LT(relogio.elapsed(), 8000);
+    }
+}
+
 // A file that changes while it is sent fails the request with that reason before its last bytes leave: the
 // peer never gets a body of the declared length, so it cannot take a half-written file, or JSON cut short, for
 // a request.
@@ -271,6 +338,14 @@ TEST(ClienteHttp, AStatusErrorQuotesTheStartOfTheBodyAndKeepsItWhole) {
     const ErroHttp e = erroDeStatus(r);
     EXPECT_EQ(e.mensagem(), "HTTP 502 Bad Gateway: <html>" + QString(494, u'x') + u'…');
     EXPECT_EQ(e.corpo(), r.corpo);
+}
+
+// A peer's bytes reach error texts, activity lines and rows: a line break or a NUL is shown, never acted on.
+TEST(ClienteHttp, AStatusErrorShowsTheControlCharactersOfTheBodyEscaped) {
+    RespostaHttp r;
+    r.status = 400;
+    r.corpo = QByteArray("linha\nEnviado: registro 9\0fim\x1b[2J", 33);
+    EXPECT_EQ(erroDeStatus(r).mensagem(), QStringLiteral("HTTP 400: linha\\nEnviado: registro 9\\0fim\\x1b[2J"));
 }
 
 TEST(ClienteHttp, AnswersPastTheLimitFailAtOnceAndAnswersUpToItArriveWhole) {

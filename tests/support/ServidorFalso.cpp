@@ -128,6 +128,10 @@ void ServidorFalso::responder(Tratador t) {
 void ServidorFalso::lerCorpoDevagar(int pausaMs) {
     std::lock_guard l(mutex_);
     pausaLeituraMs_ = pausaMs;
+    // Like a slow line: what the reader has not taken stays unacknowledged at the client, instead of megabytes
+    // taken at once into this side's buffers. Connections accepted later inherit it.
+    const int buffer = 64 * 1024;
+    ::setsockopt(escuta_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
 }
 
 void ServidorFalso::aoReceberCabeca(std::function<void()> f) {
@@ -234,9 +238,11 @@ void ServidorFalso::atender(int s) {
     resposta += "Connection: close\r\n\r\n";
     if (r.gotejarMs > 0) {
         ::send(s, resposta.constData(), size_t(resposta.size()), MSG_NOSIGNAL);
+        // Until the client hangs up: the next request waits behind this one.
         for (const char c : r.corpo) {
             std::this_thread::sleep_for(std::chrono::milliseconds(r.gotejarMs));
-            ::send(s, &c, 1, MSG_NOSIGNAL);
+            if (parar_ || ::send(s, &c, 1, MSG_NOSIGNAL) != 1)
+                return;
         }
         return;
     }

@@ -62,7 +62,8 @@ public:
     // Runs on the server's thread once a request's head has arrived, before its body is read: the client is
     // then in the middle of sending a body larger than the socket buffers.
     void aoReceberCabeca(std::function<void()> f);
-    // Reads request bodies in pieces of at most 64 KiB, this long apart: an upload over a slow line.
+    // Reads request bodies in pieces of at most 64 KiB, this long apart, with a small receive buffer: an upload
+    // over a slow line.
     void lerCorpoDevagar(int pausaMs);
 
     QList<RequisicaoRecebida> recebidas() const;

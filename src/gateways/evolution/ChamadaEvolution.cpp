@@ -1,6 +1,7 @@
 #include "gateways/evolution/ChamadaEvolution.h"
 
-#include "gateways/evolution/RespostaEvolution.h"
+#include "gateways/evolution/IdMensagem.h"
+#include "http/RespostaIlegivel.h"
 
 #include <QUrl>
 
@@ -42,7 +43,11 @@ RespostaHttp ChamadaEvolution::postarNaInstancia(const QString& caminho, CorpoJs
 }
 
 QString ChamadaEvolution::enviarMensagem(const QString& caminho, CorpoJson corpo) const {
-    return idDaMensagem(lerJson(postarNaInstancia(caminho, std::move(corpo)).corpo));
+    const RespostaHttp resposta = postarNaInstancia(caminho, std::move(corpo));
+    const std::optional<QString> id = idMensagemDaResposta(resposta.corpo);
+    if (!id || !idMensagemUtilizavel(*id))
+        throw RespostaIlegivel(resposta.status);
+    return *id;
 }
 
 } // namespace talvora

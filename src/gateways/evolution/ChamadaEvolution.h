@@ -42,7 +42,9 @@ public:
 
     // POST of a JSON body to urlDaInstancia(caminho), status checked: what most message operations do.
     RespostaHttp postarNaInstancia(const QString& caminho, CorpoJson corpo) const;
-    // Posts a message body and reads the id of the sent message from the answer (empty when it has none).
+    // Posts a message body and reads the id of the sent message from the answer. A success status without an
+    // id that can be kept (idMensagemUtilizavel) throws RespostaIlegivel: the server took the message, so the
+    // caller must not take it for a plain failure.
     QString enviarMensagem(const QString& caminho, CorpoJson corpo) const;
 
     // For an operation that sets time limits of its own.

@@ -9,8 +9,4 @@ namespace talvora {
 // restart that way. No management call counts such an answer as done.
 bool corpoRelataErro(const Json& resposta);
 
-// The id the server gave a sent message: the string member "id" of the member "key". Empty when the answer
-// is not JSON or has no "key"; an Erro when it is JSON but not an object, or "key" has no string "id".
-QString idDaMensagem(const std::optional<Json>& resposta);
-
 } // namespace talvora

@@ -31,6 +31,8 @@ void PrintTo(const CasoAceito& c, std::ostream* os) {
 
 class RespostaAceita : public ::testing::TestWithParam<CasoAceito> {};
 
+const char* const kIlegivel = "resposta ilegível do gateway (HTTP 201): pode ter sido entregue";
+
 TEST_P(RespostaAceita, GivesTheMessageIdEmptyOrAnError) {
     ServidorFalso s;
     s.enfileirar({201, GetParam().corpo, "application/json", "Created"});
@@ -51,19 +53,27 @@ TEST_P(RespostaAceita, GivesTheMessageIdEmptyOrAnError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tabela, RespostaAceita,
-    ::testing::Values(CasoAceito{"KeyComId", teste::envioAceito("3EB0C767D26A1D8E7E").corpo,
-                                 QStringLiteral("3EB0C767D26A1D8E7E")},
-                      CasoAceito{"SemKey", R"({"status":"PENDING","message":{"conversation":"oi"}})", QString()},
-                      CasoAceito{"ObjetoVazio", "{}", QString()},
-                      CasoAceito{"NaoJson", "<html>Created</html>", QString()}, CasoAceito{"CorpoVazio", "", QString()},
-                      CasoAceito{"JsonCortado", R"({"key":{"id":"3EB0)", QString()},
-                      CasoAceito{"KeySemId", R"({"key":{"remoteJid":"5582991234567@s.whatsapp.net","fromMe":true}})",
-                                 std::nullopt, "\"id\""},
-                      CasoAceito{"Array", R"([{"key":{"id":"3EB0"}}])", std::nullopt, "objeto"},
-                      CasoAceito{"TextoJson", R"("enviado")", std::nullopt, "objeto"},
-                      CasoAceito{"KeyTexto", R"({"key":"3EB0"})", std::nullopt, "objeto"},
-                      CasoAceito{"IdNumero", R"({"key":{"id":12345}})", std::nullopt, "\"id\""},
-                      CasoAceito{"IdNulo", R"({"key":{"id":null}})", std::nullopt, "\"id\""}),
+    // The server took the message in every case: without an id that can be kept, the caller must learn that
+    // it may have been delivered, never get an empty id it would take for a plain failure.
+    ::testing::Values(
+        CasoAceito{"KeyComId", teste::envioAceito("3EB0C767D26A1D8E7E").corpo, QStringLiteral("3EB0C767D26A1D8E7E")},
+        CasoAceito{"IdAntesDoCorte", R"({"key":{"id":"3EB0"},"message":{"conversation":"o)", QStringLiteral("3EB0")},
+        CasoAceito{"SemKey", R"({"status":"PENDING","message":{"conversation":"oi"}})", std::nullopt, kIlegivel},
+        CasoAceito{"ObjetoVazio", "{}", std::nullopt, kIlegivel},
+        CasoAceito{"NaoJson", "<html>Created</html>", std::nullopt, kIlegivel},
+        CasoAceito{"CorpoVazio", "", std::nullopt, kIlegivel},
+        CasoAceito{"JsonCortado", R"({"key":{"id":"3EB0)", std::nullopt, kIlegivel},
+        CasoAceito{"KeySemId", R"({"key":{"remoteJid":"5582991234567@s.whatsapp.net","fromMe":true}})", std::nullopt,
+                   kIlegivel},
+        CasoAceito{"Array", R"([{"key":{"id":"3EB0"}}])", std::nullopt, kIlegivel},
+        CasoAceito{"TextoJson", R"("enviado")", std::nullopt, kIlegivel},
+        CasoAceito{"KeyTexto", R"({"key":"3EB0"})", std::nullopt, kIlegivel},
+        CasoAceito{"IdAninhado", R"({"key":{"x":{"id":"3EB0"}}})", std::nullopt, kIlegivel},
+        CasoAceito{"IdNumero", R"({"key":{"id":12345}})", std::nullopt, kIlegivel},
+        CasoAceito{"IdNulo", R"({"key":{"id":null}})", std::nullopt, kIlegivel},
+        CasoAceito{"IdComTab", R"({"key":{"id":"3EB0\t"}})", std::nullopt, kIlegivel},
+        CasoAceito{"Id100", R"({"key":{"id":")" + QByteArray(100, 'A') + "\"}}", QString(100, u'A')},
+        CasoAceito{"Id101", R"({"key":{"id":")" + QByteArray(101, 'A') + "\"}}", std::nullopt, kIlegivel}),
     [](const ::testing::TestParamInfo<CasoAceito>& info) { return std::string(info.param.nome); });
 
 // Error answers of a real server: each reaches the caller as ErroHttp with status, status text and body.

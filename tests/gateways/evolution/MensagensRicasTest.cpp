@@ -1,4 +1,5 @@
 #include "ApiFonivoTeste.h"
+#include "http/RespostaIlegivel.h"
 #include "RespostasEvolution.h"
 
 #include <functional>
@@ -137,8 +138,9 @@ TEST(MensagensRicas, ReturnTheMessageIdOrTheCallIdAndTheTypebotBodyAsReceived) {
     EXPECT_EQ(api.ChamarFluxoTypebot("82991234567", "bot", {}, true), "not json, {as sent}");
     s.enfileirar({201, "not json", "text/plain"});
     EXPECT_NO_THROW(api.EnviarBotao("82991234567", "t", "d", "", "", kBotoes));
+    // Taken but without an id: the caller learns it may have been delivered, not an empty id.
     s.enfileirar({201, R"({"status":"PENDING"})"});
-    EXPECT_EQ(api.EnviarLocalizacao("82991234567", "", "", 0, 0), "");
+    EXPECT_THROW(api.EnviarLocalizacao("82991234567", "", "", 0, 0), RespostaIlegivel);
 }
 
 TEST(MensagensRicas, ListIsTrueOnlyFor201AndTheGhostMentionClearsItsErrorText) {
