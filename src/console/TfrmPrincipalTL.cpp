@@ -9,10 +9,12 @@
 #include "console/ModeloTabela.h"
 #include "console/PainelTeste.h"
 #include "console/TFrmEscolhaRede.h"
+#include "platform/InicioAutomatico.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -202,6 +205,10 @@ QWidget* TfrmPrincipalTL::montarErros() {
     BtnTentarReenvio_ = new QPushButton(QStringLiteral("Tentar reenvio"), aba);
     BtnTentarReenvio_->setObjectName(QStringLiteral("Button8"));
     connect(BtnTentarReenvio_, &QPushButton::clicked, this, &TfrmPrincipalTL::TentarReenvio);
+    BtnDescartar_ = new QPushButton(QStringLiteral("Descartar"), aba);
+    BtnDescartar_->setObjectName(QStringLiteral("BtnDescartar"));
+    BtnDescartar_->setToolTip(QStringLiteral("As falhas selecionadas saem da lista e não são enviadas"));
+    connect(BtnDescartar_, &QPushButton::clicked, this, &TfrmPrincipalTL::DescartarErros);
     auto* total = new QGroupBox(QStringLiteral("Total Registros"), aba);
     LblTotalErros_ = new QLabel(QStringLiteral("0"), total);
     LblTotalErros_->setObjectName(QStringLiteral("LblTotalErros"));
@@ -209,6 +216,7 @@ QWidget* TfrmPrincipalTL::montarErros() {
     (new QVBoxLayout(total))->addWidget(LblTotalErros_);
     auto* lado = new QVBoxLayout;
     lado->addWidget(BtnTentarReenvio_);
+    lado->addWidget(BtnDescartar_);
     lado->addWidget(total);
     lado->addStretch();
     auto* linha = new QHBoxLayout(aba);
@@ -219,7 +227,7 @@ QWidget* TfrmPrincipalTL::montarErros() {
 
 QWidget* TfrmPrincipalTL::montarParametros() {
     auto* aba = new QWidget(abas_);
-    auto* grupo = new QGroupBox(QStringLiteral("Iniciar  junto com Windows"), aba);
+    auto* grupo = new QGroupBox(InicioAutomatico::titulo(), aba);
     BtnColocar_ = new QPushButton(QStringLiteral("Colocar"), grupo);
     BtnColocar_->setObjectName(QStringLiteral("BitBtn3"));
     BtnTirar_ = new QPushButton(QStringLiteral("Tirar"), grupo);
@@ -233,8 +241,10 @@ QWidget* TfrmPrincipalTL::montarParametros() {
     coluna->addWidget(grupo, 0, Qt::AlignLeft);
     coluna->addWidget(BtnApagarFila_, 0, Qt::AlignLeft);
     coluna->addStretch();
-    connect(BtnColocar_, &QPushButton::clicked, this,
-            [this] { operacoes_.Colocar(QCoreApplication::applicationFilePath()); });
+    connect(BtnColocar_, &QPushButton::clicked, this, [this] {
+        operacoes_.Colocar(QCoreApplication::applicationFilePath(),
+                           config_.arquivo.isEmpty() ? QString() : QFileInfo(config_.arquivo).absoluteFilePath());
+    });
     connect(BtnTirar_, &QPushButton::clicked, this, [this] { operacoes_.Tirar(); });
     connect(BtnApagarFila_, &QPushButton::clicked, this, &TfrmPrincipalTL::ApagarTodaFila);
     return aba;
@@ -255,6 +265,22 @@ void TfrmPrincipalTL::montarBandeja() {
     });
     animacao_.setInterval(1000);
     connect(&animacao_, &QTimer::timeout, this, &TfrmPrincipalTL::animarBandeja);
+    vigiaBandeja_.setInterval(kVigiaBandejaMs);
+    connect(&vigiaBandeja_, &QTimer::timeout, this, &TfrmPrincipalTL::acompanharBandeja);
+    vigiaBandeja_.start();
+    QTimer::singleShot(0, this, &TfrmPrincipalTL::acompanharBandeja);
+}
+
+void TfrmPrincipalTL::acompanharBandeja() {
+    const bool disponivel = bandejaDisponivel_();
+    // The icon stays in the tray for the program's whole run, so "Exibir" and "Finalizar" are always at hand.
+    if (disponivel && !TrayIcon1_->isVisible())
+        TrayIcon1_->show();
+    // Hidden while the tray went away: nothing would bring the window back.
+    if (!disponivel && isHidden() && animacao_.isActive()) {
+        registro_.adicionar(QStringLiteral("A área de notificação deixou de existir: a janela foi exibida"));
+        Exibir();
+    }
 }
 
 void TfrmPrincipalTL::iniciar(bool reinicio) {
@@ -282,19 +308,20 @@ void TfrmPrincipalTL::TimeAberturaTimer() {
 }
 
 void TfrmPrincipalTL::OcultarAplicativo() {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        // A desktop without a tray: the window would have no way back, so it is only minimised.
-        showMinimized();
+    if (!bandejaDisponivel_()) {
+        // A desktop without a tray may have no task bar either: hidden or minimised, the window would be out of
+        // reach, so it stays as it is.
+        registro_.adicionar(QStringLiteral("Sem área de notificação nesta área de trabalho: a janela continua aberta"));
         return;
     }
-    hide();
     TrayIcon1_->show();
+    hide();
     animacao_.start();
 }
 
 void TfrmPrincipalTL::Exibir() {
-    TrayIcon1_->hide();
     animacao_.stop();
+    TrayIcon1_->setIcon(quadros_.first());
     showNormal();
     raise();
     activateWindow();
@@ -415,13 +442,45 @@ void TfrmPrincipalTL::mostrarJanelaEnvio() {
     LblStatusAutoEnvio_->setToolTip(j.dicaVisivel() ? j.dica() : QString());
 }
 
-void TfrmPrincipalTL::TentarReenvio() {
+QStringList TfrmPrincipalTL::ordensSelecionadas() const {
     QStringList ordens;
     for (const QModelIndex& i : DBGridErros_->selectionModel()->selectedRows())
         ordens << modeloErros_->linha(i.row()).value(0);
     if (ordens.isEmpty() && DBGridErros_->currentIndex().isValid())
         ordens << modeloErros_->linha(DBGridErros_->currentIndex().row()).value(0);
-    if (const auto erros = operacoes_.TentarReenvio(ordens))
+    return ordens;
+}
+
+void TfrmPrincipalTL::TentarReenvio() {
+    const QStringList ordens = ordensSelecionadas();
+    if (ordens.size() > kReenvioSemPergunta &&
+        !avisos_.perguntar(QStringLiteral("Tentar reenviar as %1 mensagens selecionadas?")
+                               .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ordens.size())),
+                           QStringLiteral("Atenção!")))
+        return;
+    // Window-modal: the operator cannot start a second action on the list while the batches go; between them
+    // the window repaints and the service's timers run.
+    if (!progressoReenvio_) {
+        progressoReenvio_ =
+            new QProgressDialog(QStringLiteral("Devolvendo as mensagens à fila..."), QString(), 0, 0, this);
+        progressoReenvio_->setObjectName(QStringLiteral("progressoReenvio"));
+        progressoReenvio_->setWindowModality(Qt::WindowModal);
+        progressoReenvio_->setMinimumDuration(500);
+        progressoReenvio_->setAutoReset(false);
+    }
+    progressoReenvio_->setRange(0, int(ordens.size()));
+    progressoReenvio_->setValue(0);
+    const auto erros = operacoes_.TentarReenvio(ordens, [this](qsizetype feitas, qsizetype) {
+        progressoReenvio_->setValue(int(feitas));
+        QCoreApplication::processEvents();
+    });
+    progressoReenvio_->hide();
+    if (erros)
+        mostrarErros(*erros);
+}
+
+void TfrmPrincipalTL::DescartarErros() {
+    if (const auto erros = operacoes_.Descartar(ordensSelecionadas()))
         mostrarErros(*erros);
 }
 

@@ -46,12 +46,23 @@ struct InicioConsoleTest : ::testing::Test {
 };
 
 TEST_F(InicioConsoleTest, TheEmbeddedInstallationOpensAtOnceAndTheWindowGoesToTheTray) {
+    janela->definirSondaBandeja([] { return true; });
     janela->iniciar(false);
     EXPECT_EQ(servico->fase(), ServicoTalvora::Fase::EmExecucao);
     EXPECT_FALSE(janela->TimeAbertura.isActive()); // no chooser for the embedded data
-    EXPECT_TRUE(!janela->isVisible() || janela->isMinimized());
+    EXPECT_FALSE(janela->isVisible());
+    EXPECT_TRUE(janela->TrayIcon1()->isVisible());
     EXPECT_FALSE(janela->MmLog()->toPlainText().contains(QStringLiteral("Reiniciada em: ")));
     EXPECT_TRUE(avisos.textos.isEmpty()) << avisos.textos.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(InicioConsoleTest, WithoutATrayTheWindowStaysOpenAndNotMinimised) {
+    janela->definirSondaBandeja([] { return false; });
+    janela->iniciar(false);
+    EXPECT_EQ(servico->fase(), ServicoTalvora::Fase::EmExecucao);
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_FALSE(janela->isMinimized());
+    EXPECT_TRUE(janela->MmLog()->toPlainText().contains(QStringLiteral("Sem área de notificação")));
 }
 
 TEST_F(InicioConsoleTest, TheRestartPathSaysSo) {
