@@ -1,8 +1,11 @@
 #include "app/OperacoesConsole.h"
 
 #include "app/ServicoTalvora.h"
+#include "app/TextoFalhaGateway.h"
 #include "comum/Erro.h"
+#include "comum/JsonDoPar.h"
 #include "platform/InicioAutomatico.h"
+#include "queue/ConferenciaLinha.h"
 #include "schema/CondicoesFila.h"
 
 #include <QLocale>
@@ -161,9 +164,50 @@ QString OperacoesConsole::AbrirRelatorios() {
     }
 }
 
+namespace {
+
+// What the panel refuses before anything is sent, as the queue would refuse the row; empty when it may go.
+QString recusaNumero(const QString& fone) {
+    if (fone.trimmed().isEmpty())
+        return QStringLiteral("Informe o número de telefone.");
+    if (!numeroValido(fone))
+        return QStringLiteral("Erro número inválido: %1").arg(fone);
+    return {};
+}
+
+// The number check's answer in words, one line per number.
+QString textoVerificacao(const QByteArray& corpo, const QString& fone) {
+    const auto json = lerJson(corpo);
+    if (!json || !json->is_array())
+        return QStringLiteral("O gateway deu uma resposta que não é a lista de números esperada.");
+    QStringList linhas;
+    for (const auto& item : *json) {
+        if (!item.is_object())
+            continue;
+        const auto texto = [&item](const char* chave) {
+            const auto v = item.find(chave);
+            return v != item.end() && v->is_string() ? QString::fromStdString(v->get<std::string>()) : QString();
+        };
+        const QString numero = texto("number").isEmpty() ? fone : texto("number");
+        const auto existe = item.find("exists");
+        linhas << (existe != item.end() && existe->is_boolean() && existe->get<bool>()
+                       ? QStringLiteral("O número %1 tem WhatsApp (%2).").arg(numero, texto("jid"))
+                       : QStringLiteral("Erro número sem WhatsApp: %1").arg(numero));
+    }
+    return linhas.isEmpty() ? QStringLiteral("O gateway não disse nada sobre o número %1.").arg(fone)
+                            : linhas.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 std::optional<QString> OperacoesConsole::Teste(const QString& fone, const QString& mensagem, const QString& arquivo) {
-    if (fone.trimmed().isEmpty() || mensagem.trimmed().isEmpty())
-        return std::nullopt;
+    if (const QString recusa = recusaNumero(fone); !recusa.isEmpty())
+        return recusa;
+    if (mensagem.trimmed().isEmpty())
+        return QStringLiteral("Informe a mensagem.");
+    if (!arquivo.isEmpty())
+        if (const QString problema = problemaArquivo(arquivo); !problema.isEmpty())
+            return problema;
     const QString msg = mensagem.trimmed();
     const QString gateway = servico_.estado().Indice_API_Destino;
     if (gateway == QLatin1String("1")) {
@@ -179,22 +223,25 @@ std::optional<QString> OperacoesConsole::Teste(const QString& fone, const QStrin
         return std::nullopt;
     const TApiFonivo& api = servico_.ApiFonivo1();
     try {
-        return arquivo.isEmpty() ? api.EnviarMensagemDeTexto(fone, msg)
-                                 : api.EnviarMensagemDeMidia(fone, QString(), msg, arquivo);
+        const QString id = arquivo.isEmpty() ? api.EnviarMensagemDeTexto(fone, msg)
+                                             : api.EnviarMensagemDeMidia(fone, QString(), msg, arquivo);
+        return QStringLiteral("Mensagem aceita pelo gateway. Id da mensagem: %1").arg(id);
     } catch (const Erro& e) {
-        registro_.erro(e.mensagem());
-        return QStringLiteral("Erro: ") + e.mensagem();
+        const QString texto = textoFalhaGateway(e, api.EvolutionApiURL());
+        registro_.erro(texto);
+        return QStringLiteral("Erro: ") + texto;
     }
 }
 
 std::optional<QString> OperacoesConsole::ExisteWhats(const QString& fone) {
-    if (fone.trimmed().isEmpty())
-        return std::nullopt;
-    QString erro;
-    const auto resposta = servico_.ApiFonivo1().ExistWhats(fone, erro);
-    if (!resposta || !resposta->is_array())
-        return erro;
-    return QString::fromStdString(resposta->dump());
+    if (const QString recusa = recusaNumero(fone); !recusa.isEmpty())
+        return recusa;
+    const TApiFonivo& api = servico_.ApiFonivo1();
+    try {
+        return textoVerificacao(api.VerificarNumeros(fone).corpo, fone);
+    } catch (const Erro& e) {
+        return QStringLiteral("Erro: ") + textoFalhaGateway(e, api.EvolutionApiURL());
+    }
 }
 
 } // namespace talvora

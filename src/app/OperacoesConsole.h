@@ -60,12 +60,13 @@ public:
     // failure text (empty when it opened, or when an error was logged instead).
     QString AbrirRelatorios();
 
-    // "Teste": sends the test message through the configured gateway. Returns the text for the return memo, or
-    // nullopt to leave it as it is (nothing to send, the ticket system, or no gateway). May run off the window's
-    // thread.
+    // "Teste": sends the test message through the configured gateway. Returns the text for the return memo: why
+    // nothing was sent (no number, a number the queue would refuse, no message, a file that cannot be sent), the
+    // message id, or the gateway's failure in words; nullopt to leave it as it is (the ticket system, or no
+    // gateway). May run off the window's thread.
     std::optional<QString> Teste(const QString& fone, const QString& mensagem, const QString& arquivo);
-    // "Existe Whats": the compact JSON of the number check, or the client's error text when there is no array;
-    // nullopt when the number is blank. May run off the window's thread.
+    // "Existe Whats": the number check in words ("Erro número sem WhatsApp: <número>" for a number without it),
+    // or why it could not be asked. May run off the window's thread.
     std::optional<QString> ExisteWhats(const QString& fone);
 
 private:

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "queue/EstadoServico.h"
 #include "comum/RegistroAtividade.h"
 #include "db/Conexao.h"
 #include "queue/CifraConfiguracao.h"
+#include "queue/EstadoServico.h"
 
 namespace talvora {
 
@@ -17,9 +17,9 @@ void ler(Conexao& conexao, const CifraConfiguracao& cifra, RegistroAtividade& re
 
 // What the installation command writes: the gateway values and the sending window.
 struct Valores {
-    QString indiceApiDestino;  // "1" or "2"
-    QString endpoint;          // plain; stored enciphered
-    QString token;             // plain; stored enciphered
+    QString indiceApiDestino; // "1" or "2"
+    QString endpoint;         // plain; stored enciphered
+    QString token;            // plain; stored enciphered
     QString nomeInstancia;
     QString dddPadrao;
     QString autoEnvioHr1;

@@ -78,6 +78,17 @@ TFrmEscolhaRede::TFrmEscolhaRede(EscolhaRede& escolha, Avisos& avisos, QWidget* 
     modelo_->definir(linhas);
     if (!linhas.isEmpty())
         DBGridRedes_->selectRow(0);
+    // Over the empty grid: what the chooser looked for and how to make it (a file that could not be read is
+    // told in a box instead).
+    LblSemRedes_ = new QLabel(falhaLeitura_.isEmpty() ? escolha_.explicacaoListaVazia() : QString(), this);
+    LblSemRedes_->setObjectName(QStringLiteral("LblSemRedes"));
+    LblSemRedes_->setGeometry(DBGridRedes_->geometry().adjusted(12, 40, -12, -12));
+    LblSemRedes_->setWordWrap(true);
+    LblSemRedes_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LblSemRedes_->setTextFormat(Qt::PlainText);
+    LblSemRedes_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LblSemRedes_->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    LblSemRedes_->setVisible(!LblSemRedes_->text().isEmpty());
 }
 
 void TFrmEscolhaRede::showEvent(QShowEvent* e) {

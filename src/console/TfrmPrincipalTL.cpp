@@ -10,10 +10,12 @@
 #include "console/PainelTeste.h"
 #include "console/TFrmEscolhaRede.h"
 #include "platform/InicioAutomatico.h"
+#include "schema/Instalacao.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -288,10 +290,40 @@ void TfrmPrincipalTL::iniciar(bool reinicio) {
     if (reinicio)
         return;
     // The embedded installation has no network to choose.
-    if (conexao_.embutido())
-        servico_.conectar();
-    else
+    if (!conexao_.embutido()) {
         TimeAbertura.start();
+        return;
+    }
+    servico_.conectar();
+    // Still connecting: the data could not be opened (a start that failed later has said why in a box).
+    if (servico_.fase() == ServicoTalvora::Fase::Conectando)
+        oferecerInstalacao();
+}
+
+void TfrmPrincipalTL::oferecerInstalacao() {
+    // Without its data the service would only retry in silence: the operator learns what is missing and may
+    // create the installation here, which only adds what is missing and keeps every row.
+    const QString pasta = QDir::toNativeSeparators(config_.pastaDados);
+    const QString comando = QStringLiteral("voduda_talvorad --settings \"%1\" install")
+                                .arg(QDir::toNativeSeparators(QFileInfo(config_.arquivo).absoluteFilePath()));
+    const QString motivo = conexao_.ultimaFalha();
+    if (!avisos_.perguntar(QStringLiteral("O serviço não pôde abrir a instalação embutida em %1%2.\n\nCriar (ou "
+                                          "completar) a instalação agora? Ela também pode ser criada com:\n%3")
+                               .arg(pasta, motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo, comando),
+                           QStringLiteral("Instalação embutida"))) {
+        registro_.adicionar(QStringLiteral("Instalação embutida não criada; crie-a com: ") + comando);
+        return;
+    }
+    try {
+        instalarEmbutido(conexao_);
+    } catch (const Erro& e) {
+        avisos_.mostrar(
+            QStringLiteral("Não foi possível criar a instalação embutida em %1: %2").arg(pasta, e.mensagem()),
+            Avisos::Icone::Erro);
+        return;
+    }
+    registro_.adicionar(QStringLiteral("Instalação embutida criada em ") + pasta);
+    servico_.conectar();
 }
 
 void TfrmPrincipalTL::TimeAberturaTimer() {

@@ -108,6 +108,9 @@ private:
     // The due-rows view and the next row are read only while their tab is on screen.
     void observarFila();
     void mostrarJanelaEnvio();
+    // The embedded data could not be opened: says what to run, or creates the installation when the operator
+    // agrees.
+    void oferecerInstalacao();
     QStringList ordensSelecionadas() const;
     void TentarReenvio();
     void DescartarErros();
