@@ -142,7 +142,11 @@ void TFrmEscolhaRede::conectarLinhaAtual() {
         QApplication::restoreOverrideCursor();
     } catch (const Erro& e) {
         QApplication::restoreOverrideCursor();
-        avisos_.mostrar(QStringLiteral("Erro ao conectar-se: ") + e.mensagem(), Avisos::Icone::Erro);
+        // The driver's text alone does not say which of the networks it concerns.
+        const Rede& rede = escolha_.redes()[linha];
+        avisos_.mostrar(QStringLiteral("Erro ao conectar-se à rede \"%1\" (servidor %2): %3")
+                            .arg(rede.Descricao, rede.Servidor, e.mensagem()),
+                        Avisos::Icone::Erro);
         return;
     }
     if (!aviso.isEmpty())

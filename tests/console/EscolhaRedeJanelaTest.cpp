@@ -88,7 +88,9 @@ TEST_F(EscolhaRedeJanelaTest, EnterAndDoubleClickConnectTheCurrentRowAndAFailure
 
     QTest::keyClick(g, Qt::Key_Return); // the first row
     ASSERT_EQ(avisos.textos.size(), 1);
-    EXPECT_TRUE(avisos.textos[0].startsWith(QStringLiteral("Erro ao conectar-se: "))) << avisos.textos[0].toStdString();
+    EXPECT_TRUE(avisos.textos[0].startsWith(
+        QStringLiteral("Erro ao conectar-se à rede \"Recusa\" (servidor 127.0.0.1,%1): ").arg(recusa.porta())))
+        << avisos.textos[0].toStdString();
     EXPECT_EQ(aceita.count(), 0);
     EXPECT_FALSE(QFile::exists(opcoes.arquivoUltimaConexao));
 
