@@ -20,8 +20,8 @@ TEST(EstadoFila, EveryStatementOnTheQueueAndTheLogReadsThroughAnIndex) {
         EstadoFila(inst.conexao).ler();
         consultas = rastreio.comandos.filter(QRegularExpression(QStringLiteral("QN_Whatsapp_(Fila|Log)\\b")));
     }
-    // By state, failed, all rows, the last sent row, the log's last hour.
-    ASSERT_EQ(consultas.size(), 5) << consultas.join(QLatin1Char('\n')).toStdString();
+    // By state, failed, failed and discarded, all rows, the last sent row, the log's last hour.
+    ASSERT_EQ(consultas.size(), 6) << consultas.join(QLatin1Char('\n')).toStdString();
     const QRegularExpression tabelaInteira(QStringLiteral("^SCAN (TABLE )?(QN_Principal\\.)?QN_Whatsapp_(Fila|Log)$"));
     for (const QString& sql : consultas) {
         const QStringList passos = teste::planoConsulta(inst.conexao, sql);
