@@ -9,7 +9,11 @@
 // --tick-ms; the window is shown on the "Próximo envio" tab (the due rows read every tick), then on the "Erros"
 // tab, and repainted every frame; a 10 ms timer measures how late each frame comes.
 //
-//     bench_console [--starts 20] [--rows 1000000] [--seconds 20] [--tick-ms 100]
+// Mass retry: a queue of --retry-rows rows (10% failed) with the service running; the operator reads the whole
+// error list, selects every row and presses "Tentar reenvio" (answering its question with Yes); the time until
+// every row is back, and the lateness of a 10 ms frame meanwhile.
+//
+//     bench_console [--starts 20] [--rows 1000000] [--seconds 20] [--tick-ms 100] [--retry-rows 50000]
 
 #include "FilaGrande.h"
 #include "GatewayLoopback.h"
@@ -26,9 +30,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -91,7 +97,7 @@ struct Instalacao {
 struct Programa {
     Configuracao config;
     RegistroAtividade registro;
-    AvisosRegistro avisos{registro};
+    AvisosRegistro avisos{registro, true}; // questions are answered Yes, as the operator would
     RelogioSistema relogio;
     Conexao conexao{config.configConexao(), &relogio};
     ServicoTalvora servico{config, conexao, registro, avisos, relogio};
@@ -147,6 +153,25 @@ Resumo medirInicio(const QString& programa, int vezes) {
     return resumir(tempos);
 }
 
+// A 10 ms frame that repaints the window and notes how late it comes.
+struct Quadro {
+    std::vector<double> atrasos;
+    QTimer timer;
+    QElapsedTimer desde;
+    explicit Quadro(QWidget& janela) {
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this, &janela] {
+            if (desde.isValid())
+                atrasos.push_back(std::max(0.0, ms(desde) - 10));
+            janela.update();
+            desde.restart();
+        });
+        timer.start();
+    }
+    void parar() { timer.stop(); }
+};
+
 struct Quadros {
     double aberturaMs = 0; // the start-up sequence, error list included (the loop waits for it)
     qint64 erros = 0, enviadas = 0;
@@ -185,27 +210,59 @@ Quadros medirQuadros(qint64 linhas, int segundos, int tickMs, int aba) {
     janela.abas()->setCurrentIndex(aba);
     servico.TimeInternetTimer();
 
-    std::vector<double> atrasos;
-    QTimer quadro;
-    quadro.setTimerType(Qt::PreciseTimer);
-    quadro.setInterval(10);
-    QElapsedTimer desde;
-    QObject::connect(&quadro, &QTimer::timeout, [&] {
-        if (desde.isValid())
-            atrasos.push_back(std::max(0.0, ms(desde) - 10));
-        janela.update();
-        desde.restart();
-    });
-    quadro.start();
+    Quadro quadro(janela);
     QTimer::singleShot(segundos * 1000, [] { QCoreApplication::exit(0); });
     QApplication::exec();
-    quadro.stop();
+    quadro.parar();
     servico.parar();
-    q.atraso = resumir(atrasos);
-    q.quadros = int(atrasos.size());
+    q.atraso = resumir(quadro.atrasos);
+    q.quadros = int(quadro.atrasos.size());
     q.erros = janela.LblTotalErros()->text().toLongLong();
     q.enviadas = recebidas;
     return q;
+}
+
+struct Reenvio {
+    qint64 linhas = 0, devolvidas = 0;
+    double ms = 0;
+    Resumo atraso;
+};
+
+Reenvio medirReenvio(qint64 linhas) {
+    GatewayLoopback gateway([](const httplib::Request&, httplib::Response& r) {
+        r.status = 201;
+        r.set_content(R"({"key":{"id":"3EB0REENVIO"}})", "application/json");
+    });
+    Instalacao inst(gateway.url(), linhas, QDateTime::currentDateTime());
+    Programa p(Configuracao::ler(inst.configuracao));
+    TfrmPrincipalTL& janela = p.janela;
+    janela.show();
+    janela.iniciar(false);
+    if (p.servico.fase() != ServicoTalvora::Fase::EmExecucao)
+        throw Erro(QStringLiteral("the service did not start: %1").arg(janela.MmLog()->toPlainText()));
+    janela.Exibir();
+    janela.abas()->setCurrentIndex(2);
+    QTableView* grade = janela.DBGridErros();
+    while (grade->model()->canFetchMore({}))
+        grade->model()->fetchMore({});
+    grade->selectAll();
+    Reenvio r;
+    r.linhas = grade->selectionModel()->selectedRows().size();
+
+    Quadro quadro(janela);
+    QTimer::singleShot(100, [&] {
+        QElapsedTimer t;
+        t.start();
+        janela.BtnTentarReenvio()->click();
+        r.ms = ms(t);
+        QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
+    });
+    QApplication::exec();
+    quadro.parar();
+    p.servico.parar();
+    r.atraso = resumir(quadro.atrasos);
+    r.devolvidas = r.linhas - janela.LblTotalErros()->text().toLongLong();
+    return r;
 }
 
 } // namespace
@@ -224,6 +281,8 @@ int main(int argc, char** argv) {
                       QStringLiteral("20")});
     opcoes.addOption({QStringLiteral("tick-ms"), QStringLiteral("The queue timer's interval while frames are timed."),
                       QStringLiteral("MS"), QStringLiteral("100")});
+    opcoes.addOption({QStringLiteral("retry-rows"), QStringLiteral("Queue rows for the mass retry (10% failed)."),
+                      QStringLiteral("N"), QStringLiteral("50000")});
     opcoes.process(app);
     try {
         if (opcoes.isSet(QStringLiteral("child")))
@@ -249,6 +308,13 @@ int main(int argc, char** argv) {
                         q.atraso.maximo + 10 < 50 ? "met" : "not met");
             std::fflush(stdout);
         }
+        const Reenvio r = medirReenvio(opcoes.value(QStringLiteral("retry-rows")).toLongLong());
+        std::printf("\"Tentar reenvio\" on %lld selected failed rows (service running): %.0f ms until all were back "
+                    "(%lld left the error list)\n"
+                    "  lateness of a 10 ms frame meanwhile, ms: median %.1f  p90 %.1f  max %.1f   target (every frame "
+                    "under 100 ms): %s\n",
+                    r.linhas, r.ms, r.devolvidas, r.atraso.mediana, r.atraso.p90, r.atraso.maximo,
+                    r.atraso.maximo + 10 < 100 ? "met" : "not met");
     } catch (const Erro& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.mensagem()));
         return 1;

@@ -36,7 +36,7 @@ public:
     void mostrar(const QString& texto, Icone, const QString&) override {
         std::fprintf(stderr, "%s\n", qPrintable(texto));
     }
-    bool perguntar(const QString&, const QString&) override { return false; }
+    bool perguntar(const QString&, const QString&, Padrao) override { return false; }
 };
 
 struct Tempos {

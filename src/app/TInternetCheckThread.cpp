@@ -10,7 +10,9 @@ namespace talvora {
 TInternetCheckThread::TInternetCheckThread(QString endereco, OpcoesHttp opcoes, int intervaloMs, QObject* parent)
     : QThread(parent), endereco_(std::move(endereco)), opcoes_(std::move(opcoes)), intervaloMs_(intervaloMs) {}
 
-TInternetCheckThread::~TInternetCheckThread() { parar(); }
+TInternetCheckThread::~TInternetCheckThread() {
+    parar();
+}
 
 void TInternetCheckThread::parar() {
     {

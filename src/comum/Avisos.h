@@ -11,8 +11,10 @@ public:
     enum class Icone { Informacao, Aviso, Erro, Pergunta };
     virtual ~Avisos() = default;
     virtual void mostrar(const QString& texto, Icone icone = Icone::Informacao, const QString& titulo = {}) = 0;
+    // The button Enter presses; a question whose Yes destroys data defaults to No.
+    enum class Padrao { Sim, Nao };
     // Yes/No question; true for Yes.
-    virtual bool perguntar(const QString& texto, const QString& titulo) = 0;
+    virtual bool perguntar(const QString& texto, const QString& titulo, Padrao padrao = Padrao::Sim) = 0;
 };
 
 } // namespace talvora

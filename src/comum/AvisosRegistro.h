@@ -14,9 +14,9 @@ public:
     void mostrar(const QString& texto, Icone, const QString& titulo) override {
         registro_.adicionar(titulo.isEmpty() ? texto : titulo + QStringLiteral(": ") + texto);
     }
-    bool perguntar(const QString& texto, const QString& titulo) override {
+    bool perguntar(const QString& texto, const QString& titulo, Padrao padrao = Padrao::Sim) override {
         mostrar(texto, Icone::Pergunta, titulo);
-        return respostaPadrao_;
+        return padrao == Padrao::Sim && respostaPadrao_;
     }
 
 private:

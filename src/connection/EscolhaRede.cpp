@@ -4,6 +4,9 @@
 #include "connection/TGetAliasSQL.h"
 #include "connection/UltimaConexao.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace talvora {
 
 void EscolhaRede::carregar() {
@@ -12,6 +15,22 @@ void EscolhaRede::carregar() {
     if (opcoes_.deslocamentoSenha)
         embaralhador.emplace(*opcoes_.deslocamentoSenha);
     redes_ = ListaRedes::ler(opcoes_.arquivoRedes, embaralhador);
+}
+
+QString EscolhaRede::explicacaoListaVazia() const {
+    if (!redes_.isEmpty())
+        return {};
+    const QString arquivo = opcoes_.arquivoRedes;
+    const QString situacao =
+        QFileInfo::exists(arquivo)
+            ? QStringLiteral("A lista de redes %1 não tem nenhuma rede completa.")
+                  .arg(QDir::toNativeSeparators(arquivo))
+            : QStringLiteral("A lista de redes %1 não existe.").arg(QDir::toNativeSeparators(arquivo));
+    return situacao +
+           QStringLiteral(" Ela costuma vir com a instalação do ERP; outro arquivo pode ser indicado em [Banco] "
+                          "ArquivoRedes no arquivo de configuração. Cada rede é um bloco em UTF-8:\n"
+                          "<CONEXAO>\n<Descricao>Loja Centro</Descricao>\n<Servidor>SERVIDOR\\SQLEXPRESS</Servidor>\n"
+                          "<Usuario>usuario</Usuario>\n<Senha>senha</Senha>\n</CONEXAO>");
 }
 
 QString EscolhaRede::conectar(int linha) {

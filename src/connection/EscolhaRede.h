@@ -29,6 +29,9 @@ public:
     // then empty.
     void carregar();
     const QList<Rede>& redes() const { return redes_; }
+    // Why there is nothing to choose (the file it looked for, missing or without a network, and how to make
+    // one); empty when the list has networks.
+    QString explicacaoListaVazia() const;
 
     // Connects the shared connection to the network of row `linha`, through its alias when the server text
     // names one; the default database stays. Throws Erro with the reason when it does not connect. Once

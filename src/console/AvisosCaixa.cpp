@@ -6,7 +6,7 @@
 
 namespace talvora {
 
-int AvisosCaixa::exibir(const QString& texto, Icone icone, const QString& titulo, bool pergunta) {
+int AvisosCaixa::exibir(const QString& texto, Icone icone, const QString& titulo, std::optional<Padrao> pergunta) {
     if (QThread::currentThread() != thread()) {
         int resposta = QMessageBox::NoButton;
         QMetaObject::invokeMethod(
@@ -19,15 +19,17 @@ int AvisosCaixa::exibir(const QString& texto, Icone icone, const QString& titulo
                       pergunta ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, QApplication::activeWindow());
     caixa.setWindowFlag(Qt::WindowStaysOnTopHint); // above the chooser, which stays on top
     caixa.setObjectName(QStringLiteral("caixaAviso"));
+    if (pergunta)
+        caixa.setDefaultButton(*pergunta == Padrao::Nao ? QMessageBox::No : QMessageBox::Yes);
     return caixa.exec();
 }
 
 void AvisosCaixa::mostrar(const QString& texto, Icone icone, const QString& titulo) {
-    exibir(texto, icone, titulo, false);
+    exibir(texto, icone, titulo, std::nullopt);
 }
 
-bool AvisosCaixa::perguntar(const QString& texto, const QString& titulo) {
-    return exibir(texto, Icone::Pergunta, titulo, true) == QMessageBox::Yes;
+bool AvisosCaixa::perguntar(const QString& texto, const QString& titulo, Padrao padrao) {
+    return exibir(texto, Icone::Pergunta, titulo, padrao) == QMessageBox::Yes;
 }
 
 } // namespace talvora

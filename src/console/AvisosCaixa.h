@@ -3,6 +3,7 @@
 #include "comum/Avisos.h"
 
 #include <QObject>
+#include <optional>
 
 class QWidget;
 
@@ -17,10 +18,10 @@ public:
     explicit AvisosCaixa(QObject* parent = nullptr) : QObject(parent) {}
 
     void mostrar(const QString& texto, Icone icone = Icone::Informacao, const QString& titulo = {}) override;
-    bool perguntar(const QString& texto, const QString& titulo) override;
+    bool perguntar(const QString& texto, const QString& titulo, Padrao padrao = Padrao::Sim) override;
 
 private:
-    int exibir(const QString& texto, Icone icone, const QString& titulo, bool pergunta);
+    int exibir(const QString& texto, Icone icone, const QString& titulo, std::optional<Padrao> pergunta);
 };
 
 } // namespace talvora

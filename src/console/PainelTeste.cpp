@@ -3,7 +3,10 @@
 #include "app/OperacoesConsole.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -48,11 +51,15 @@ PainelTeste::PainelTeste(OperacoesConsole& operacoes, QString foneTeste, QWidget
     EdtNomeArquivo_ = new QLineEdit(this);
     EdtNomeArquivo_->setObjectName(QStringLiteral("EdtNomeArquivo"));
     EdtNomeArquivo_->setPlaceholderText(QStringLiteral("Nome do Arquivo"));
+    BtnEscolherArquivo_ = new QPushButton(QStringLiteral("..."), this);
+    BtnEscolherArquivo_->setObjectName(QStringLiteral("BtnEscolherArquivo"));
+    BtnEscolherArquivo_->setToolTip(QStringLiteral("Escolher o arquivo a enviar"));
+    BtnEscolherArquivo_->setFixedWidth(32);
     BtnTeste_ = new QPushButton(QStringLiteral("Teste"), this);
     MmRetorno_ = new QPlainTextEdit(this);
     MmRetorno_->setObjectName(QStringLiteral("MmRetorno"));
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{EdtFone_, MmMsg_, EdtNomeArquivo_, MmRetorno_, BtnTeste_, BtnExisteWhats_})
+    for (QWidget* w : std::initializer_list<QWidget*>{EdtFone_, MmMsg_, EdtNomeArquivo_, MmRetorno_, BtnTeste_,
+                                                      BtnExisteWhats_, BtnEscolherArquivo_})
         w->setCursor(w->inherits("QPushButton") ? Qt::ArrowCursor : Qt::IBeamCursor);
 
     auto* g = new QGridLayout(this);
@@ -61,7 +68,10 @@ PainelTeste::PainelTeste(OperacoesConsole& operacoes, QString foneTeste, QWidget
     g->addWidget(BtnExisteWhats_, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Mensagem"), this), 2, 0);
     g->addWidget(MmMsg_, 3, 0, 1, 2);
-    g->addWidget(EdtNomeArquivo_, 4, 0);
+    auto* arquivo = new QHBoxLayout;
+    arquivo->addWidget(EdtNomeArquivo_, 1);
+    arquivo->addWidget(BtnEscolherArquivo_);
+    g->addLayout(arquivo, 4, 0);
     g->addWidget(BtnTeste_, 4, 1);
     g->addWidget(new QLabel(QStringLiteral("Retorno"), this), 5, 0);
     g->addWidget(MmRetorno_, 6, 0, 1, 2);
@@ -71,6 +81,7 @@ PainelTeste::PainelTeste(OperacoesConsole& operacoes, QString foneTeste, QWidget
     connect(BtnFechar_, &QPushButton::clicked, this, &QWidget::hide);
     connect(BtnTeste_, &QPushButton::clicked, this, &PainelTeste::Teste);
     connect(BtnExisteWhats_, &QPushButton::clicked, this, &PainelTeste::ExisteWhats);
+    connect(BtnEscolherArquivo_, &QPushButton::clicked, this, &PainelTeste::escolherArquivo);
     hide();
 }
 
@@ -112,6 +123,16 @@ void PainelTeste::Teste() {
 
 void PainelTeste::ExisteWhats() {
     emSegundoPlano([this, fone = EdtFone_->text()] { return operacoes_.ExisteWhats(fone); });
+}
+
+void PainelTeste::escolherArquivo() {
+    auto* dialogo = new QFileDialog(window(), QStringLiteral("Arquivo a enviar"), EdtNomeArquivo_->text());
+    dialogo->setObjectName(QStringLiteral("escolhaArquivo"));
+    dialogo->setFileMode(QFileDialog::ExistingFile);
+    dialogo->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialogo, &QFileDialog::fileSelected, EdtNomeArquivo_,
+            [this](const QString& caminho) { EdtNomeArquivo_->setText(QDir::toNativeSeparators(caminho)); });
+    dialogo->open();
 }
 
 void PainelTeste::emSegundoPlano(std::function<std::optional<QString>()> tarefa) {

@@ -34,6 +34,7 @@ public:
     QPushButton* BtnTeste() const { return BtnTeste_; }
     QPushButton* BtnExisteWhats() const { return BtnExisteWhats_; }
     QPushButton* BtnFechar() const { return BtnFechar_; }
+    QPushButton* BtnEscolherArquivo() const { return BtnEscolherArquivo_; }
     bool ocupado() const { return trabalho_ != nullptr; }
 
     // "Teste Manual": fills the message with the test text and shows the panel at its place.
@@ -51,6 +52,8 @@ protected:
 private:
     void Teste();
     void ExisteWhats();
+    // A file picker for "Nome do Arquivo", opened without blocking the window.
+    void escolherArquivo();
     // Runs `tarefa` on a thread of its own; its text, when there is one, goes to the return memo.
     void emSegundoPlano(std::function<std::optional<QString>()> tarefa);
 
@@ -63,6 +66,7 @@ private:
     QPushButton* BtnTeste_;
     QPushButton* BtnExisteWhats_;
     QPushButton* BtnFechar_;
+    QPushButton* BtnEscolherArquivo_;
     QThread* trabalho_ = nullptr;
     QPoint arraste_;
 };

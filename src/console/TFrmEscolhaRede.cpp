@@ -78,6 +78,17 @@ TFrmEscolhaRede::TFrmEscolhaRede(EscolhaRede& escolha, Avisos& avisos, QWidget* 
     modelo_->definir(linhas);
     if (!linhas.isEmpty())
         DBGridRedes_->selectRow(0);
+    // Over the empty grid: what the chooser looked for and how to make it (a file that could not be read is
+    // told in a box instead).
+    LblSemRedes_ = new QLabel(falhaLeitura_.isEmpty() ? escolha_.explicacaoListaVazia() : QString(), this);
+    LblSemRedes_->setObjectName(QStringLiteral("LblSemRedes"));
+    LblSemRedes_->setGeometry(DBGridRedes_->geometry().adjusted(12, 40, -12, -12));
+    LblSemRedes_->setWordWrap(true);
+    LblSemRedes_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LblSemRedes_->setTextFormat(Qt::PlainText);
+    LblSemRedes_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LblSemRedes_->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    LblSemRedes_->setVisible(!LblSemRedes_->text().isEmpty());
 }
 
 void TFrmEscolhaRede::showEvent(QShowEvent* e) {
@@ -131,7 +142,11 @@ void TFrmEscolhaRede::conectarLinhaAtual() {
         QApplication::restoreOverrideCursor();
     } catch (const Erro& e) {
         QApplication::restoreOverrideCursor();
-        avisos_.mostrar(QStringLiteral("Erro ao conectar-se: ") + e.mensagem(), Avisos::Icone::Erro);
+        // The driver's text alone does not say which of the networks it concerns.
+        const Rede& rede = escolha_.redes()[linha];
+        avisos_.mostrar(QStringLiteral("Erro ao conectar-se à rede \"%1\" (servidor %2): %3")
+                            .arg(rede.Descricao, rede.Servidor, e.mensagem()),
+                        Avisos::Icone::Erro);
         return;
     }
     if (!aviso.isEmpty())

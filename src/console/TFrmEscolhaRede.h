@@ -24,6 +24,7 @@ public:
 
     QTableView* DBGridRedes() const { return DBGridRedes_; }
     QLabel* Image3() const { return Image3_; }
+    QLabel* LblSemRedes() const { return LblSemRedes_; }
     QTimer TimerFechaTela;
 
     // Connects to the network of the current row (double-click, Enter, the timer).
@@ -44,6 +45,7 @@ private:
     ModeloTabela* modelo_;
     QTableView* DBGridRedes_;
     QLabel* Image3_;
+    QLabel* LblSemRedes_;
     QString falhaLeitura_;
     QPixmap fundo_;
     bool encerrar_ = false;

@@ -9,10 +9,14 @@
 #include "console/ModeloTabela.h"
 #include "console/PainelTeste.h"
 #include "console/TFrmEscolhaRede.h"
+#include "platform/InicioAutomatico.h"
+#include "schema/Instalacao.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -202,6 +207,10 @@ QWidget* TfrmPrincipalTL::montarErros() {
     BtnTentarReenvio_ = new QPushButton(QStringLiteral("Tentar reenvio"), aba);
     BtnTentarReenvio_->setObjectName(QStringLiteral("Button8"));
     connect(BtnTentarReenvio_, &QPushButton::clicked, this, &TfrmPrincipalTL::TentarReenvio);
+    BtnDescartar_ = new QPushButton(QStringLiteral("Descartar"), aba);
+    BtnDescartar_->setObjectName(QStringLiteral("BtnDescartar"));
+    BtnDescartar_->setToolTip(QStringLiteral("As falhas selecionadas saem da lista e não são enviadas"));
+    connect(BtnDescartar_, &QPushButton::clicked, this, &TfrmPrincipalTL::DescartarErros);
     auto* total = new QGroupBox(QStringLiteral("Total Registros"), aba);
     LblTotalErros_ = new QLabel(QStringLiteral("0"), total);
     LblTotalErros_->setObjectName(QStringLiteral("LblTotalErros"));
@@ -209,6 +218,7 @@ QWidget* TfrmPrincipalTL::montarErros() {
     (new QVBoxLayout(total))->addWidget(LblTotalErros_);
     auto* lado = new QVBoxLayout;
     lado->addWidget(BtnTentarReenvio_);
+    lado->addWidget(BtnDescartar_);
     lado->addWidget(total);
     lado->addStretch();
     auto* linha = new QHBoxLayout(aba);
@@ -219,7 +229,7 @@ QWidget* TfrmPrincipalTL::montarErros() {
 
 QWidget* TfrmPrincipalTL::montarParametros() {
     auto* aba = new QWidget(abas_);
-    auto* grupo = new QGroupBox(QStringLiteral("Iniciar  junto com Windows"), aba);
+    auto* grupo = new QGroupBox(InicioAutomatico::titulo(), aba);
     BtnColocar_ = new QPushButton(QStringLiteral("Colocar"), grupo);
     BtnColocar_->setObjectName(QStringLiteral("BitBtn3"));
     BtnTirar_ = new QPushButton(QStringLiteral("Tirar"), grupo);
@@ -233,8 +243,10 @@ QWidget* TfrmPrincipalTL::montarParametros() {
     coluna->addWidget(grupo, 0, Qt::AlignLeft);
     coluna->addWidget(BtnApagarFila_, 0, Qt::AlignLeft);
     coluna->addStretch();
-    connect(BtnColocar_, &QPushButton::clicked, this,
-            [this] { operacoes_.Colocar(QCoreApplication::applicationFilePath()); });
+    connect(BtnColocar_, &QPushButton::clicked, this, [this] {
+        operacoes_.Colocar(QCoreApplication::applicationFilePath(),
+                           config_.arquivo.isEmpty() ? QString() : QFileInfo(config_.arquivo).absoluteFilePath());
+    });
     connect(BtnTirar_, &QPushButton::clicked, this, [this] { operacoes_.Tirar(); });
     connect(BtnApagarFila_, &QPushButton::clicked, this, &TfrmPrincipalTL::ApagarTodaFila);
     return aba;
@@ -255,6 +267,22 @@ void TfrmPrincipalTL::montarBandeja() {
     });
     animacao_.setInterval(1000);
     connect(&animacao_, &QTimer::timeout, this, &TfrmPrincipalTL::animarBandeja);
+    vigiaBandeja_.setInterval(kVigiaBandejaMs);
+    connect(&vigiaBandeja_, &QTimer::timeout, this, &TfrmPrincipalTL::acompanharBandeja);
+    vigiaBandeja_.start();
+    QTimer::singleShot(0, this, &TfrmPrincipalTL::acompanharBandeja);
+}
+
+void TfrmPrincipalTL::acompanharBandeja() {
+    const bool disponivel = bandejaDisponivel_();
+    // The icon stays in the tray for the program's whole run, so "Exibir" and "Finalizar" are always at hand.
+    if (disponivel && !TrayIcon1_->isVisible())
+        TrayIcon1_->show();
+    // Hidden while the tray went away: nothing would bring the window back.
+    if (!disponivel && isHidden() && animacao_.isActive()) {
+        registro_.adicionar(QStringLiteral("A área de notificação deixou de existir: a janela foi exibida"));
+        Exibir();
+    }
 }
 
 void TfrmPrincipalTL::iniciar(bool reinicio) {
@@ -262,10 +290,40 @@ void TfrmPrincipalTL::iniciar(bool reinicio) {
     if (reinicio)
         return;
     // The embedded installation has no network to choose.
-    if (conexao_.embutido())
-        servico_.conectar();
-    else
+    if (!conexao_.embutido()) {
         TimeAbertura.start();
+        return;
+    }
+    servico_.conectar();
+    // Still connecting: the data could not be opened (a start that failed later has said why in a box).
+    if (servico_.fase() == ServicoTalvora::Fase::Conectando)
+        oferecerInstalacao();
+}
+
+void TfrmPrincipalTL::oferecerInstalacao() {
+    // Without its data the service would only retry in silence: the operator learns what is missing and may
+    // create the installation here, which only adds what is missing and keeps every row.
+    const QString pasta = QDir::toNativeSeparators(config_.pastaDados);
+    const QString comando = QStringLiteral("voduda_talvorad --settings \"%1\" install")
+                                .arg(QDir::toNativeSeparators(QFileInfo(config_.arquivo).absoluteFilePath()));
+    const QString motivo = conexao_.ultimaFalha();
+    if (!avisos_.perguntar(QStringLiteral("O serviço não pôde abrir a instalação embutida em %1%2.\n\nCriar (ou "
+                                          "completar) a instalação agora? Ela também pode ser criada com:\n%3")
+                               .arg(pasta, motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo, comando),
+                           QStringLiteral("Instalação embutida"))) {
+        registro_.adicionar(QStringLiteral("Instalação embutida não criada; crie-a com: ") + comando);
+        return;
+    }
+    try {
+        instalarEmbutido(conexao_);
+    } catch (const Erro& e) {
+        avisos_.mostrar(
+            QStringLiteral("Não foi possível criar a instalação embutida em %1: %2").arg(pasta, e.mensagem()),
+            Avisos::Icone::Erro);
+        return;
+    }
+    registro_.adicionar(QStringLiteral("Instalação embutida criada em ") + pasta);
+    servico_.conectar();
 }
 
 void TfrmPrincipalTL::TimeAberturaTimer() {
@@ -282,19 +340,20 @@ void TfrmPrincipalTL::TimeAberturaTimer() {
 }
 
 void TfrmPrincipalTL::OcultarAplicativo() {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        // A desktop without a tray: the window would have no way back, so it is only minimised.
-        showMinimized();
+    if (!bandejaDisponivel_()) {
+        // A desktop without a tray may have no task bar either: hidden or minimised, the window would be out of
+        // reach, so it stays as it is.
+        registro_.adicionar(QStringLiteral("Sem área de notificação nesta área de trabalho: a janela continua aberta"));
         return;
     }
-    hide();
     TrayIcon1_->show();
+    hide();
     animacao_.start();
 }
 
 void TfrmPrincipalTL::Exibir() {
-    TrayIcon1_->hide();
     animacao_.stop();
+    TrayIcon1_->setIcon(quadros_.first());
     showNormal();
     raise();
     activateWindow();
@@ -416,13 +475,45 @@ void TfrmPrincipalTL::mostrarJanelaEnvio() {
     LblStatusAutoEnvio_->setToolTip(j.dicaVisivel() ? j.dica() : QString());
 }
 
-void TfrmPrincipalTL::TentarReenvio() {
+QStringList TfrmPrincipalTL::ordensSelecionadas() const {
     QStringList ordens;
     for (const QModelIndex& i : DBGridErros_->selectionModel()->selectedRows())
         ordens << modeloErros_->linha(i.row()).value(0);
     if (ordens.isEmpty() && DBGridErros_->currentIndex().isValid())
         ordens << modeloErros_->linha(DBGridErros_->currentIndex().row()).value(0);
-    if (const auto erros = operacoes_.TentarReenvio(ordens))
+    return ordens;
+}
+
+void TfrmPrincipalTL::TentarReenvio() {
+    const QStringList ordens = ordensSelecionadas();
+    if (ordens.size() > kReenvioSemPergunta &&
+        !avisos_.perguntar(QStringLiteral("Tentar reenviar as %1 mensagens selecionadas?")
+                               .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ordens.size())),
+                           QStringLiteral("Atenção!")))
+        return;
+    // Window-modal: the operator cannot start a second action on the list while the batches go; between them
+    // the window repaints and the service's timers run.
+    if (!progressoReenvio_) {
+        progressoReenvio_ =
+            new QProgressDialog(QStringLiteral("Devolvendo as mensagens à fila..."), QString(), 0, 0, this);
+        progressoReenvio_->setObjectName(QStringLiteral("progressoReenvio"));
+        progressoReenvio_->setWindowModality(Qt::WindowModal);
+        progressoReenvio_->setMinimumDuration(500);
+        progressoReenvio_->setAutoReset(false);
+    }
+    progressoReenvio_->setRange(0, int(ordens.size()));
+    progressoReenvio_->setValue(0);
+    const auto erros = operacoes_.TentarReenvio(ordens, [this](qsizetype feitas, qsizetype) {
+        progressoReenvio_->setValue(int(feitas));
+        QCoreApplication::processEvents();
+    });
+    progressoReenvio_->hide();
+    if (erros)
+        mostrarErros(*erros);
+}
+
+void TfrmPrincipalTL::DescartarErros() {
+    if (const auto erros = operacoes_.Descartar(ordensSelecionadas()))
         mostrarErros(*erros);
 }
 

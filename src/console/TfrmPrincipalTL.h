@@ -10,6 +10,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -17,6 +18,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QProgressDialog;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -51,6 +53,11 @@ public:
     void Exibir();
     void alternarTesteManual();
     void AbrirRelatorios();
+    // Whether the desktop has a tray now (QSystemTrayIcon's answer unless replaced); it is asked again every
+    // kVigiaBandejaMs, as a tray can appear after the program or go away while it runs.
+    void definirSondaBandeja(std::function<bool()> sonda) { bandejaDisponivel_ = std::move(sonda); }
+    void acompanharBandeja();
+    static constexpr int kVigiaBandejaMs = 2000;
 
     QTimer TimeAbertura;
     QPlainTextEdit* MmLog() const { return MmLog_; }
@@ -60,6 +67,9 @@ public:
     QPushButton* BtnOcultar() const { return BtnOcultar_; }
     QPushButton* BtnTesteManual() const { return BtnTesteManual_; }
     QPushButton* BtnTentarReenvio() const { return BtnTentarReenvio_; }
+    QPushButton* BtnDescartar() const { return BtnDescartar_; }
+    // More selected rows than this are put back only after a question naming their count.
+    static constexpr int kReenvioSemPergunta = 5;
     QPushButton* BtnColocar() const { return BtnColocar_; }
     QPushButton* BtnTirar() const { return BtnTirar_; }
     QPushButton* BtnApagarFila() const { return BtnApagarFila_; }
@@ -98,7 +108,12 @@ private:
     // The due-rows view and the next row are read only while their tab is on screen.
     void observarFila();
     void mostrarJanelaEnvio();
+    // The embedded data could not be opened: says what to run, or creates the installation when the operator
+    // agrees.
+    void oferecerInstalacao();
+    QStringList ordensSelecionadas() const;
     void TentarReenvio();
+    void DescartarErros();
     void ApagarTodaFila();
     void animarBandeja();
 
@@ -125,6 +140,8 @@ private:
     ModeloTabela* modeloErros_;
     QLabel* LblTotalErros_;
     QPushButton* BtnTentarReenvio_;
+    QPushButton* BtnDescartar_;
+    QProgressDialog* progressoReenvio_ = nullptr;
     QPushButton* BtnColocar_;
     QPushButton* BtnTirar_;
     QPushButton* BtnApagarFila_;
@@ -136,6 +153,8 @@ private:
     QList<QIcon> quadros_;
     int quadro_ = 0;
     QTimer animacao_;
+    QTimer vigiaBandeja_;
+    std::function<bool()> bandejaDisponivel_ = &QSystemTrayIcon::isSystemTrayAvailable;
     QList<QMetaObject::Connection> observacao_;
 };
 

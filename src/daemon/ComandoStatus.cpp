@@ -31,6 +31,7 @@ const Estado kEstados[] = {
     {"nova_tentativa", "Aguardando nova tentativa", &ResumoFila::Contagens::novaTentativa},
     {"enviadas", "Enviadas", &ResumoFila::Contagens::enviadas},
     {"falhas", "Com falha", &ResumoFila::Contagens::falhas},
+    {"falhas_descartadas", "Falhas descartadas", &ResumoFila::Contagens::descartadas},
     {"recebidas_aguardando", "Recebidas aguardando validação", &ResumoFila::Contagens::recebidasAguardando},
     {"desconsideradas", "Recebidas desconsideradas", &ResumoFila::Contagens::desconsideradas},
     {"nunca_devidas", "Nunca devidas (Prioridade ou Data_Agendado vazio)", &ResumoFila::Contagens::nuncaDevidas},

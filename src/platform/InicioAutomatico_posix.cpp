@@ -13,10 +13,15 @@
 namespace talvora::InicioAutomatico {
 namespace {
 
-// Exec= quoting of the desktop entry format: the path in double quotes, with `"`, `` ` ``, `$` and `\` escaped.
-QString citarExec(const QString& programa) {
+// Exec= quoting of the desktop entry format: the argument in double quotes, with `"`, `` ` ``, `$` and `\`
+// escaped, and `%` doubled so that no part of a path reads as a field code.
+QString citarExec(const QString& argumento) {
     QString r;
-    for (QChar c : programa) {
+    for (QChar c : argumento) {
+        if (c == QLatin1Char('%')) {
+            r += QStringLiteral("%%");
+            continue;
+        }
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
             r += QLatin1Char('\\');
         r += c;
@@ -33,17 +38,27 @@ QString local() {
     return config + QStringLiteral("/autostart/VodudaTalvora.desktop");
 }
 
-void registrar(const QString& programa) {
+QString titulo() {
+    return QStringLiteral("Iniciar junto com o sistema");
+}
+
+void registrar(const QString& programa, const QString& configuracao) {
     const QString arquivo = local();
     if (!QDir().mkpath(QFileInfo(arquivo).absolutePath()))
         throw Erro(QStringLiteral("Não foi possível criar a pasta %1").arg(QFileInfo(arquivo).absolutePath()));
     QSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly))
         throw Erro(QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, f.errorString()));
+    // The program takes its settings file from the environment (any argument is its restart path).
+    const QString comando =
+        configuracao.isEmpty()
+            ? citarExec(programa)
+            : QStringLiteral("env %1 %2")
+                  .arg(citarExec(QStringLiteral("VODUDA_TALVORA_SETTINGS=") + configuracao), citarExec(programa));
     const QString texto = QStringLiteral("[Desktop Entry]\nType=Application\nName=VodudaTalvora\n"
                                          "Comment=Voduda Talvora: envio de mensagens de WhatsApp\nExec=%1\n"
                                          "Icon=voduda-talvora\nTerminal=false\nX-GNOME-Autostart-enabled=true\n")
-                              .arg(citarExec(programa));
+                              .arg(comando);
     f.write(texto.toUtf8());
     if (!f.commit())
         throw Erro(QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, f.errorString()));

@@ -36,7 +36,13 @@ QString local() {
     return QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\RUN\\VodudaTalvora");
 }
 
-void registrar(const QString& programa) {
+QString titulo() {
+    return QStringLiteral("Iniciar  junto com Windows");
+}
+
+// The Run key holds a command line without an environment of its own: the program started from it reads the
+// settings file at its default place, which is where the Windows installation keeps it.
+void registrar(const QString& programa, const QString&) {
     HKEY chave = abrir();
     const std::wstring dados = programa.toStdWString();
     const LONG r = RegSetValueExW(chave, kValor, 0, REG_SZ, reinterpret_cast<const BYTE*>(dados.c_str()),

@@ -117,7 +117,7 @@ PaginaErros ArmazemFila::Carregar_Erros() {
     QSqlQuery q = conexao_.executar(
         conexao_.sql(QStringLiteral(" Select Count(*) From QN_Principal..QN_Whatsapp_Fila  Where ") + kFalhaSqlServer,
                      QStringLiteral(" Select Count(*) From QN_Principal.QN_Whatsapp_Fila  Where ") + kFalhaSqlite) +
-            filtro_.condicao(),
+            QStringLiteral(" and ") + kDescartadaNao + filtro_.condicao(),
         parametros);
     PaginaErros pagina;
     if (q.next())
@@ -140,10 +140,11 @@ QList<ErroFila> ArmazemFila::errosApos(const QString& ordem) {
                            "Data_Entregue, Data_Lida "
                            " From QN_Principal..QN_Whatsapp_Fila  Where ")
                     .arg(kPaginaErros) +
-                kFalhaSqlServer + filtro_.condicao() + QStringLiteral(" and Ordem > :Depois Order by Ordem"),
+                kFalhaSqlServer + QStringLiteral(" and ") + kDescartadaNao + filtro_.condicao() +
+                QStringLiteral(" and Ordem > :Depois Order by Ordem"),
             QStringLiteral(" Select Ordem, Nome_Contato, Fone_Contato, Erro, Rotina_Origem, Data_Entregue, Data_Lida "
                            " From QN_Principal.QN_Whatsapp_Fila  Where ") +
-                kFalhaSqlite + filtro_.condicao() +
+                kFalhaSqlite + QStringLiteral(" and ") + kDescartadaNao + filtro_.condicao() +
                 QStringLiteral(" and Ordem > :Depois Order by Ordem Limit %1").arg(kPaginaErros)),
         parametros);
     QList<ErroFila> erros;

@@ -58,17 +58,23 @@ void EstadoFila::contar(ResumoFila::Contagens& linhas, const QVariant& agora) {
         while (q.next())
             *porEstado[q.value(0).toInt() - 1] = q.value(1).toLongLong();
     }
-    linhas.falhas = contagem(
-        conexao_,
-        conexao_.sql(QStringLiteral("Select Count(*) From QN_Principal..QN_Whatsapp_Fila Where ") + kFalhaSqlServer,
-                     QStringLiteral("Select Count(*) From QN_Principal.QN_Whatsapp_Fila Where ") + kFalhaSqlite));
+    const auto falhas = [this](const QString& condicao) {
+        return contagem(conexao_, conexao_.sql(QStringLiteral("Select Count(*) From QN_Principal..QN_Whatsapp_Fila "
+                                                              "Where ") +
+                                                   kFalhaSqlServer + condicao,
+                                               QStringLiteral("Select Count(*) From QN_Principal.QN_Whatsapp_Fila "
+                                                              "Where ") +
+                                                   kFalhaSqlite + condicao));
+    };
+    linhas.falhas = falhas(QStringLiteral(" and ") + kDescartadaNao);
+    linhas.descartadas = falhas(QStringLiteral(" and ") + kDescartada);
     // Without a condition SQLite counts the pages of its smallest full index instead of stepping through rows.
     linhas.total =
         contagem(conexao_, conexao_.sql(QStringLiteral("Select Count(*) From QN_Principal..QN_Whatsapp_Fila"),
                                         QStringLiteral("Select Count(*) From QN_Principal.QN_Whatsapp_Fila")));
     const ResumoFila::Contagens& c = linhas;
-    linhas.enviadas = c.total - c.falhas - c.devidas - c.agendadas - c.novaTentativa - c.recebidasAguardando -
-                      c.desconsideradas - c.nuncaDevidas - c.prioridadeNegativa;
+    linhas.enviadas = c.total - c.falhas - c.descartadas - c.devidas - c.agendadas - c.novaTentativa -
+                      c.recebidasAguardando - c.desconsideradas - c.nuncaDevidas - c.prioridadeNegativa;
 }
 
 std::optional<ResumoFila::Envio> EstadoFila::ultimoEnvio() {

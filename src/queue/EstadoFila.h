@@ -23,6 +23,7 @@ struct ResumoFila {
         qint64 novaTentativa = 0;
         qint64 enviadas = 0;
         qint64 falhas = 0;
+        qint64 descartadas = 0; // failed, discarded by the operator: never sent, off the error list
         qint64 recebidasAguardando = 0;
         qint64 desconsideradas = 0;
         qint64 nuncaDevidas = 0;

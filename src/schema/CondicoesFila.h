@@ -21,6 +21,12 @@ inline const QString kFalhaSqlServer =
 inline const QString kFalhaSqlite =
     sqlitePreenchido(QStringLiteral("Erro")) + QStringLiteral(" and ") + sqliteVazio(QStringLiteral("Data_Enviado"));
 
+// A failed row the operator discarded keeps its Erro (the reason) and leaves the error list; the dispatcher
+// never takes a failed row, so the mark lives in the attempts column, which nothing else sets below zero.
+inline const QString kDescartadaNao = QStringLiteral("Coalesce(Tentativas_Envio, 0) >= 0");
+inline const QString kDescartada = QStringLiteral("Tentativas_Envio < 0");
+inline const int kTentativasDescartada = -1;
+
 // A due time that is not in the embedded database's one text form ("yyyy-MM-dd HH:mm:ss.zzz"): written by
 // another program in another usual form, it would compare as text instead of by its time.
 inline const QString kDataIrregularSqlite =

@@ -152,6 +152,9 @@ TEST_F(DaemonTest, StatusShowsTheQueueByStateTheLastSendTheSessionsTheLastHoursF
                 .arg(quando("-1 hours"), quando("-10 minutes")),
             QStringLiteral("('1', %1, Null, 'Erro HTTP 400', 1, 0, 'Msg1', 0, '5582911110008')")
                 .arg(quando("-1 hours")),
+            // failed and discarded by the operator: neither sent nor on the error list
+            QStringLiteral("('1', %1, Null, 'Erro HTTP 400', 1, 0, 'Msg1', -1, '5582911110014')")
+                .arg(quando("-1 hours")),
             QStringLiteral("('1', %1, %1, 'Erro 0', 1, 0, 'Msg1', 0, '5582911110009')").arg(quando("-3 days")),
             // received awaiting validation, disregarded, never due, held back by a negative priority
             QStringLiteral("(Null, Null, Null, Null, 1, 1, Null, 0, '5582911110010')"),
@@ -179,10 +182,10 @@ TEST_F(DaemonTest, StatusShowsTheQueueByStateTheLastSendTheSessionsTheLastHoursF
     const QString texto = QString::fromUtf8(saida);
     for (const char* linha :
          {"  Devidas (prontas para envio): 3\n", "  Aguardando o horário agendado: 1\n",
-          "  Aguardando nova tentativa: 1\n", "  Enviadas: 3\n", "  Com falha: 1\n",
+          "  Aguardando nova tentativa: 1\n", "  Enviadas: 3\n", "  Com falha: 1\n", "  Falhas descartadas: 1\n",
           "  Recebidas aguardando validação: 1\n", "  Recebidas desconsideradas: 1\n",
           "  Nunca devidas (Prioridade ou Data_Agendado vazio): 1\n", "  Retidas por Prioridade negativa: 1\n",
-          "  Total: 13\n", "Último envio: registro 7, sessão 2, 5582911110007, em ", "  Sessão 1: já pode enviar\n",
+          "  Total: 14\n", "Último envio: registro 7, sessão 2, 5582911110007, em ", "  Sessão 1: já pode enviar\n",
           "  Sessão 2: 01/01/2099 10:00:00\n", "Falhas na última hora: 3\n", ": Falha no envio: HTTP 503\n",
           "Despachante: nenhum serviço está enviando esta fila\n"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(linha))) << linha << "\nin:\n" << texto.toStdString();
@@ -209,11 +212,12 @@ TEST_F(DaemonTest, StatusShowsTheQueueByStateTheLastSendTheSessionsTheLastHoursF
                                                                             {QStringLiteral("nova_tentativa"), 1},
                                                                             {QStringLiteral("enviadas"), 3},
                                                                             {QStringLiteral("falhas"), 1},
+                                                                            {QStringLiteral("falhas_descartadas"), 1},
                                                                             {QStringLiteral("recebidas_aguardando"), 1},
                                                                             {QStringLiteral("desconsideradas"), 1},
                                                                             {QStringLiteral("nunca_devidas"), 1},
                                                                             {QStringLiteral("prioridade_negativa"), 1},
-                                                                            {QStringLiteral("total"), 13}}));
+                                                                            {QStringLiteral("total"), 14}}));
     const QJsonObject ultimo = json.value(QStringLiteral("ultimo_envio")).toObject();
     EXPECT_EQ(ultimo.value(QStringLiteral("ordem")).toInt(), 7);
     EXPECT_EQ(ultimo.value(QStringLiteral("fone")).toString(), QStringLiteral("5582911110007"));

@@ -15,6 +15,9 @@ namespace {
 struct Resposta {
     QString texto, titulo;
     QMessageBox::Icon icone = QMessageBox::NoIcon;
+    QAbstractButton* padrao = nullptr;
+    QAbstractButton* sim = nullptr;
+    QAbstractButton* nao = nullptr;
     void agendar(QMessageBox::StandardButton botao) {
         QTimer::singleShot(20, qApp, [this, botao] {
             auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -25,6 +28,9 @@ struct Resposta {
             texto = caixa->text();
             titulo = caixa->windowTitle();
             icone = caixa->icon();
+            padrao = caixa->defaultButton();
+            sim = caixa->button(QMessageBox::Yes);
+            nao = caixa->button(QMessageBox::No);
             caixa->button(botao)->click();
         });
     }
@@ -38,6 +44,12 @@ TEST(AvisosCaixaTest, BoxesAreModalAndAnswerWithTheButtonClicked) {
     EXPECT_EQ(r.texto, QStringLiteral("Confirmar a exclusão?"));
     EXPECT_EQ(r.titulo, QStringLiteral("Atenção!"));
     EXPECT_EQ(r.icone, QMessageBox::Question);
+    EXPECT_EQ(r.padrao, r.sim);
+    // A destructive question: Enter answers No.
+    r.agendar(QMessageBox::Yes);
+    EXPECT_TRUE(avisos.perguntar(QStringLiteral("Apagar?"), QStringLiteral("Atenção!"), Avisos::Padrao::Nao));
+    ASSERT_NE(r.nao, nullptr);
+    EXPECT_EQ(r.padrao, r.nao);
     r.agendar(QMessageBox::No);
     EXPECT_FALSE(avisos.perguntar(QStringLiteral("Confirmar fechamento do Módulo?"), QStringLiteral("Atenção!")));
     r.agendar(QMessageBox::Ok);

@@ -2,13 +2,16 @@
 #include "console/ConsoleTeste.h"
 #include "console/PainelTeste.h"
 #include "platform/InicioAutomatico.h"
+#include "queue/EstadoFila.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -23,6 +26,30 @@ namespace {
 struct ConsoleAcoesTest : ::testing::Test {
     teste::ConsoleTeste c;
     void SetUp() override { c.janela.show(); }
+
+    // `n` queued rows failed after their attempts ran out; the error list shows them.
+    QStringList falhas(int n) {
+        QStringList ordens;
+        for (int i = 0; i < n; ++i) {
+            const QString o =
+                c.s.enfileirar(QStringLiteral("Msg1"), QStringLiteral("55829%1@c.us").arg(i, 8, 10, QLatin1Char('0')),
+                               QStringLiteral("m"));
+            c.s.inst.conexao.executar(QStringLiteral("Update QN_Principal.QN_Whatsapp_Fila Set Erro = 'Erro %1', "
+                                                     "Tentativas_Envio = 3 Where Ordem = %2")
+                                          .arg(i)
+                                          .arg(o));
+            ordens << o;
+        }
+        Q_EMIT c.s.servico->errosCarregados(c.s.servico->armazem().Carregar_Erros());
+        return ordens;
+    }
+    void selecionar(std::initializer_list<int> linhas) {
+        QTableView* grade = c.janela.DBGridErros();
+        grade->clearSelection();
+        for (int l : linhas)
+            grade->selectionModel()->select(grade->model()->index(l, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
 };
 
 TEST_F(ConsoleAcoesTest, CtrlTAndCtrlRWorkFromAnyControlWithOtherModifiersHeld) {
@@ -62,15 +89,47 @@ TEST_F(ConsoleAcoesTest, CtrlRRunsTheWiredRepositoryAndShowsItsFailureText) {
     EXPECT_TRUE(c.janela.MmLog()->toPlainText().endsWith(QStringLiteral("Erro: sem direito")));
 }
 
-TEST_F(ConsoleAcoesTest, HidingToTheTrayAndShowingAgain) {
-    c.janela.BtnOcultar()->click();
-    EXPECT_TRUE(!c.janela.isVisible() || c.janela.isMinimized());
-    c.janela.acaoExibir()->trigger();
-    EXPECT_TRUE(c.janela.isVisible());
-    EXPECT_FALSE(c.janela.isMinimized());
-    EXPECT_FALSE(c.janela.TrayIcon1()->isVisible());
-    QSignalSpy encerrar(&c.janela, &TfrmPrincipalTL::encerrarPrograma);
-    c.janela.acaoFinalizar()->trigger();
+TEST_F(ConsoleAcoesTest, TheWindowAlwaysHasAWayBackWhenTheTrayComesLateOrGoes) {
+    bool bandeja = false;
+    c.janela.definirSondaBandeja([&] { return bandeja; });
+    TfrmPrincipalTL& j = c.janela;
+    // No tray yet: "Ocultar" leaves the window where the operator can reach it.
+    j.BtnOcultar()->click();
+    EXPECT_TRUE(j.isVisible());
+    EXPECT_FALSE(j.isMinimized());
+    // The tray appears after the program: the icon follows at the next look, and stays.
+    bandeja = true;
+    j.acompanharBandeja();
+    ASSERT_TRUE(j.TrayIcon1()->isVisible());
+
+    const std::pair<std::function<void()>, bool> passos[] = {
+        {[&] { j.BtnOcultar()->click(); }, false},
+        {[&] { j.acaoExibir()->trigger(); }, true},
+        {[&] { j.OcultarAplicativo(); }, false},
+        {[&] { j.acaoExibir()->trigger(); }, true},
+        {[&] { j.acaoExibir()->trigger(); }, true},
+        {[&] { j.BtnOcultar()->click(); }, false},
+        {[&] { j.acompanharBandeja(); }, false},
+        {[&] { Q_EMIT j.TrayIcon1()->activated(QSystemTrayIcon::DoubleClick); }, true},
+    };
+    int passo = 0;
+    for (const auto& [acao, visivel] : passos) {
+        acao();
+        EXPECT_EQ(j.isVisible(), visivel) << "step " << passo;
+        EXPECT_FALSE(j.isMinimized()) << "step " << passo;
+        EXPECT_TRUE(j.TrayIcon1()->isVisible()) << "step " << passo;
+        ++passo;
+    }
+
+    // The tray goes away while the window is hidden: the window comes back by itself.
+    j.OcultarAplicativo();
+    ASSERT_FALSE(j.isVisible());
+    bandeja = false;
+    j.acompanharBandeja();
+    EXPECT_TRUE(j.isVisible());
+
+    QSignalSpy encerrar(&j, &TfrmPrincipalTL::encerrarPrograma);
+    j.acaoFinalizar()->trigger();
     ASSERT_EQ(encerrar.count(), 1);
     EXPECT_EQ(encerrar[0][0].toInt(), 0);
 }
@@ -172,24 +231,16 @@ TEST_F(ConsoleAcoesTest, BothGridsShowWhenTheRowWasDeliveredAndRead) {
 }
 
 TEST_F(ConsoleAcoesTest, RetryPutsEverySelectedFailedRowBackAndRefreshesTheList) {
-    QStringList ordens;
-    for (const char* fone : {"5582900000001@c.us", "5582900000002@c.us", "5582900000003@c.us"}) {
-        const QString o = c.s.enfileirar(QStringLiteral("Msg1"), QLatin1String(fone), QStringLiteral("m"));
-        c.s.inst.conexao.executar(QStringLiteral("Update QN_Principal.QN_Whatsapp_Fila Set Erro = 'Erro 0', "
-                                                 "Tentativas_Envio = 3 Where Ordem = ") +
-                                  o);
-        ordens << o;
-    }
-    Q_EMIT c.s.servico->errosCarregados(c.s.servico->armazem().Carregar_Erros());
+    falhas(3);
     QTableView* grade = c.janela.DBGridErros();
     ASSERT_EQ(grade->model()->rowCount(), 3);
-    grade->selectionModel()->select(grade->model()->index(0, 0),
-                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    grade->selectionModel()->select(grade->model()->index(2, 0),
-                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selecionar({0, 2});
     const QString a = grade->model()->index(0, 0).data().toString(), b = grade->model()->index(2, 0).data().toString();
 
+    const int perguntas = c.s.avisos.textos.size();
     c.janela.BtnTentarReenvio()->click();
+    EXPECT_EQ(c.s.avisos.textos.size(), perguntas) << "a handful is put back without a question";
+    EXPECT_TRUE(c.janela.MmLog()->toPlainText().contains(QStringLiteral("devolvidas à fila para novo envio: 2")));
     for (const QString& o : {a, b}) {
         EXPECT_TRUE(c.s.coluna(o, QStringLiteral("Erro")).isNull()) << o.toStdString();
         EXPECT_EQ(c.s.coluna(o, QStringLiteral("Tentativas_Envio")).toInt(), 0);
@@ -207,17 +258,74 @@ TEST_F(ConsoleAcoesTest, RetryPutsEverySelectedFailedRowBackAndRefreshesTheList)
     EXPECT_EQ(c.janela.LblTotalErros()->text(), QStringLiteral("1"));
 }
 
-TEST_F(ConsoleAcoesTest, EmptyingTheQueueAsksFirst) {
+TEST_F(ConsoleAcoesTest, ManySelectedRowsGoBackAfterAQuestionWithProgress) {
+    const QStringList ordens = falhas(OperacoesConsole::kLote + 7);
+    QTableView* grade = c.janela.DBGridErros();
+    grade->selectAll();
+    const qsizetype selecionadas = grade->selectionModel()->selectedRows().size();
+    ASSERT_GT(selecionadas, TfrmPrincipalTL::kReenvioSemPergunta);
+
+    c.s.avisos.resposta = false;
+    c.janela.BtnTentarReenvio()->click();
+    EXPECT_EQ(c.s.avisos.textos.last(),
+              QStringLiteral("Tentar reenviar as %1 mensagens selecionadas?").arg(selecionadas));
+    EXPECT_EQ(c.contar(QStringLiteral("Erro Is Null")), 0);
+
+    c.s.avisos.resposta = true;
+    c.janela.BtnTentarReenvio()->click();
+    EXPECT_EQ(c.contar(QStringLiteral("Erro Is Null and Tentativas_Envio = 0")), selecionadas);
+    auto* progresso = c.janela.findChild<QProgressDialog*>(QStringLiteral("progressoReenvio"));
+    ASSERT_NE(progresso, nullptr);
+    EXPECT_EQ(progresso->maximum(), selecionadas);
+    EXPECT_EQ(progresso->value(), selecionadas);
+    EXPECT_FALSE(progresso->isVisible());
+    EXPECT_EQ(c.janela.LblTotalErros()->text(), QString::number(ordens.size() - selecionadas));
+}
+
+TEST_F(ConsoleAcoesTest, DiscardedFailuresLeaveTheListKeepTheirReasonAndAreCountedApart) {
+    falhas(3);
+    QTableView* grade = c.janela.DBGridErros();
+    const QString descartada = grade->model()->index(1, 0).data().toString();
+    selecionar({1});
+
+    c.s.avisos.resposta = false;
+    c.janela.BtnDescartar()->click();
+    EXPECT_EQ(c.s.avisos.padroes.back(), Avisos::Padrao::Nao);
+    EXPECT_EQ(c.janela.LblTotalErros()->text(), QStringLiteral("3"));
+
+    c.s.avisos.resposta = true;
+    c.janela.BtnDescartar()->click();
+    EXPECT_EQ(c.janela.LblTotalErros()->text(), QStringLiteral("2"));
+    ASSERT_EQ(grade->model()->rowCount(), 2);
+    for (int l = 0; l < 2; ++l)
+        EXPECT_NE(grade->model()->index(l, 0).data().toString(), descartada);
+    EXPECT_EQ(c.s.coluna(descartada, QStringLiteral("Erro")).toString(), QStringLiteral("Erro 1"));
+    EXPECT_TRUE(c.janela.MmLog()->toPlainText().contains(QStringLiteral("Falhas descartadas da lista de erros: 1")));
+    // Read again from the table, as the service and the status command read it.
+    EXPECT_EQ(c.s.servico->armazem().Carregar_Erros().total, 2);
+    const ResumoFila resumo = EstadoFila(c.s.inst.conexao).ler();
+    EXPECT_EQ(resumo.linhas.falhas, 2);
+    EXPECT_EQ(resumo.linhas.descartadas, 1);
+    EXPECT_EQ(resumo.linhas.enviadas, 0);
+    c.s.tick();
+    EXPECT_TRUE(c.s.coluna(descartada, QStringLiteral("Data_Enviado")).isNull());
+}
+
+TEST_F(ConsoleAcoesTest, EmptyingTheQueueNamesTheRowsDefaultsToNoAndLogsWhatWent) {
     c.s.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582900000001@c.us"), QStringLiteral("m"));
     c.s.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582900000002@c.us"), QStringLiteral("m"));
     c.s.avisos.resposta = false;
     c.janela.BtnApagarFila()->click();
-    EXPECT_EQ(c.s.avisos.textos.last(), QStringLiteral("Confirmar a exclusão?"));
+    EXPECT_TRUE(
+        c.s.avisos.textos.last().startsWith(QStringLiteral("Apagar todas as linhas da fila (2), as já enviadas")))
+        << c.s.avisos.textos.last().toStdString();
     EXPECT_EQ(c.s.avisos.titulos.last(), QStringLiteral("Atenção!"));
+    EXPECT_EQ(c.s.avisos.padroes.back(), Avisos::Padrao::Nao);
     EXPECT_EQ(c.contar(), 2);
     c.s.avisos.resposta = true;
     c.janela.BtnApagarFila()->click();
     EXPECT_EQ(c.contar(), 0);
+    EXPECT_TRUE(c.janela.MmLog()->toPlainText().endsWith(QStringLiteral("Fila apagada, linhas excluídas: 2")));
 }
 
 TEST_F(ConsoleAcoesTest, StartWithTheSystemIsWrittenAndRemovedAndItsFailuresAreLoggedWithoutABox) {
@@ -225,6 +333,14 @@ TEST_F(ConsoleAcoesTest, StartWithTheSystemIsWrittenAndRemovedAndItsFailuresAreL
     c.janela.BtnColocar()->click();
     EXPECT_EQ(c.s.avisos.textos.mid(caixas), QStringList{QStringLiteral("Valor Gravado!")});
     EXPECT_TRUE(QFile::exists(InicioAutomatico::local()));
+    {
+        QFile entrada(InicioAutomatico::local());
+        ASSERT_TRUE(entrada.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(entrada.readAll())
+                        .contains(QStringLiteral("VODUDA_TALVORA_SETTINGS=") +
+                                  QFileInfo(c.s.config.arquivo).absoluteFilePath()))
+            << "the entry starts the program with the settings file it runs with";
+    }
     c.janela.BtnTirar()->click();
     c.janela.BtnTirar()->click(); // nothing left to remove: still told
     EXPECT_EQ(c.s.avisos.textos.mid(caixas + 1),

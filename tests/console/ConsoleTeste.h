@@ -20,7 +20,10 @@ struct ConsoleTeste {
     TfrmPrincipalTL janela{*s.servico, operacoes, s.inst.conexao, s.registro, s.avisos, s.config};
 
     explicit ConsoleTeste(const QString& gateway = QStringLiteral("2"))
-        : s(gateway, [](Configuracao& c) { c.foneTeste = kFoneTeste; }) {
+        : s(gateway, [](Configuracao& c) {
+              c.foneTeste = kFoneTeste;
+              c.arquivo = QStringLiteral("/etc/voduda-talvora/talvora.ini"); // where it was read from
+          }) {
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());
     }
     ~ConsoleTeste() { qputenv("XDG_CONFIG_HOME", xdgAnterior); }

@@ -53,6 +53,7 @@ TEST_F(EscolhaRedeJanelaTest, TheWindowShowsDescriptionAndAddressOnly) {
     EXPECT_EQ(janela.DBGridRedes()->toolTip(), QStringLiteral("CLIQUE 2X NA REDE DESEJADA OU PRESSIONE ENTER"));
     janela.show();
     EXPECT_FALSE(janela.TimerFechaTela.isActive()); // two networks: the operator chooses
+    EXPECT_FALSE(janela.LblSemRedes()->isVisible());
 }
 
 TEST_F(EscolhaRedeJanelaTest, OneNetworkConnectsByItselfAfterASecond) {
@@ -87,7 +88,9 @@ TEST_F(EscolhaRedeJanelaTest, EnterAndDoubleClickConnectTheCurrentRowAndAFailure
 
     QTest::keyClick(g, Qt::Key_Return); // the first row
     ASSERT_EQ(avisos.textos.size(), 1);
-    EXPECT_TRUE(avisos.textos[0].startsWith(QStringLiteral("Erro ao conectar-se: "))) << avisos.textos[0].toStdString();
+    EXPECT_TRUE(avisos.textos[0].startsWith(
+        QStringLiteral("Erro ao conectar-se à rede \"Recusa\" (servidor 127.0.0.1,%1): ").arg(recusa.porta())))
+        << avisos.textos[0].toStdString();
     EXPECT_EQ(aceita.count(), 0);
     EXPECT_FALSE(QFile::exists(opcoes.arquivoUltimaConexao));
 
@@ -106,12 +109,18 @@ TEST_F(EscolhaRedeJanelaTest, EnterAndDoubleClickConnectTheCurrentRowAndAFailure
 TEST_F(EscolhaRedeJanelaTest, MissingAndUnreadableListsAndTheClosePicture) {
     Conexao conexao(ConfigConexao{});
     {
-        EscolhaRede escolha(conexao, opcoes); // no list file: empty, and nothing said
+        EscolhaRede escolha(conexao, opcoes); // no list file: empty, and the chooser says what it looked for
         TFrmEscolhaRede janela(escolha, avisos);
         janela.show();
         QTest::qWait(20);
         EXPECT_EQ(janela.DBGridRedes()->model()->rowCount(), 0);
         EXPECT_TRUE(avisos.textos.isEmpty());
+        const QString texto = janela.LblSemRedes()->text();
+        EXPECT_TRUE(janela.LblSemRedes()->isVisible());
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("A lista de redes %1 não existe.").arg(opcoes.arquivoRedes)))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("[Banco] ArquivoRedes")));
+        EXPECT_TRUE(texto.contains(QStringLiteral("<Servidor>")));
         QTest::keyClick(janela.DBGridRedes(), Qt::Key_Return); // nothing to connect to
         QTest::keyClick(janela.DBGridRedes(), Qt::Key_Escape); // does not close the chooser
         EXPECT_TRUE(janela.isVisible());
@@ -127,6 +136,14 @@ TEST_F(EscolhaRedeJanelaTest, MissingAndUnreadableListsAndTheClosePicture) {
         EXPECT_FALSE(janela.isVisible());
         EXPECT_TRUE(janela.encerrar());
         EXPECT_EQ(janela.result(), QDialog::Rejected);
+    }
+    // A file without a complete network says so too.
+    lista("<Servidor>loja</Servidor>\n");
+    {
+        EscolhaRede escolha(conexao, opcoes);
+        TFrmEscolhaRede janela(escolha, avisos);
+        EXPECT_TRUE(janela.LblSemRedes()->text().startsWith(
+            QStringLiteral("A lista de redes %1 não tem nenhuma rede completa.").arg(opcoes.arquivoRedes)));
     }
     avisos.textos.clear();
     lista("<Servidor>\xff</Servidor>\n</CONEXAO>\n");

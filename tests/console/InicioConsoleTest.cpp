@@ -6,8 +6,11 @@
 #include "db/TravaServico.h"
 #include "support/InstalacaoTemporaria.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace talvora;
@@ -46,12 +49,55 @@ struct InicioConsoleTest : ::testing::Test {
 };
 
 TEST_F(InicioConsoleTest, TheEmbeddedInstallationOpensAtOnceAndTheWindowGoesToTheTray) {
+    janela->definirSondaBandeja([] { return true; });
     janela->iniciar(false);
     EXPECT_EQ(servico->fase(), ServicoTalvora::Fase::EmExecucao);
     EXPECT_FALSE(janela->TimeAbertura.isActive()); // no chooser for the embedded data
-    EXPECT_TRUE(!janela->isVisible() || janela->isMinimized());
+    EXPECT_FALSE(janela->isVisible());
+    EXPECT_TRUE(janela->TrayIcon1()->isVisible());
     EXPECT_FALSE(janela->MmLog()->toPlainText().contains(QStringLiteral("Reiniciada em: ")));
     EXPECT_TRUE(avisos.textos.isEmpty()) << avisos.textos.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(InicioConsoleTest, WithoutATrayTheWindowStaysOpenAndNotMinimised) {
+    janela->definirSondaBandeja([] { return false; });
+    janela->iniciar(false);
+    EXPECT_EQ(servico->fase(), ServicoTalvora::Fase::EmExecucao);
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_FALSE(janela->isMinimized());
+    EXPECT_TRUE(janela->MmLog()->toPlainText().contains(QStringLiteral("Sem área de notificação")));
+}
+
+TEST(InicioSemInstalacao, TheWindowSaysWhatToRunOrCreatesTheInstallation) {
+    for (const bool criar : {false, true}) {
+        QTemporaryDir raiz;
+        Configuracao config;
+        config.arquivo = raiz.filePath(QStringLiteral("talvora.ini"));
+        config.pastaDados = raiz.filePath(QStringLiteral("dados")); // never made
+        config.verificarInternet = false;
+        RegistroAtividade registro{nullptr, 0};
+        teste::AvisosGravados avisos;
+        avisos.resposta = criar;
+        teste::RelogioFixo relogio;
+        Conexao conexao(config.configConexao(), &relogio);
+        ServicoTalvora servico(config, conexao, registro, avisos, relogio);
+        OperacoesConsole operacoes(servico, conexao, registro, avisos, relogio);
+        TfrmPrincipalTL janela(servico, operacoes, conexao, registro, avisos, config);
+        janela.show();
+        janela.iniciar(false);
+        ASSERT_FALSE(avisos.textos.isEmpty());
+        const QString pergunta = avisos.textos.first();
+        EXPECT_TRUE(pergunta.contains(config.pastaDados)) << pergunta.toStdString();
+        EXPECT_TRUE(pergunta.contains(QStringLiteral("voduda_talvorad --settings \"%1\" install").arg(config.arquivo)))
+            << pergunta.toStdString();
+        EXPECT_EQ(QFile::exists(QDir(config.pastaDados).filePath(QStringLiteral("QN_Principal.db"))), criar);
+        EXPECT_TRUE(janela.isVisible());
+        const QString log = janela.MmLog()->toPlainText();
+        EXPECT_TRUE(log.contains(criar ? QStringLiteral("Instalação embutida criada em")
+                                       : QStringLiteral("Instalação embutida não criada; crie-a com: ")))
+            << log.toStdString();
+        servico.parar();
+    }
 }
 
 TEST_F(InicioConsoleTest, TheRestartPathSaysSo) {

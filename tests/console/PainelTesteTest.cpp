@@ -1,6 +1,8 @@
 #include "console/PainelTeste.h"
 #include "console/ConsoleTeste.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -53,41 +55,93 @@ TEST_F(PainelTesteTest, TestSendCarriesTheTestTextByteForByteAndShowsTheAnswer) 
     EXPECT_EQ(req.alvo, "/message/sendText/loja");
     const auto corpo = nlohmann::json::parse(req.corpo.toStdString());
     EXPECT_EQ(QByteArray::fromStdString(corpo.at("text").get<std::string>()), kTextoEnviado);
-    EXPECT_EQ(painel->MmRetorno()->toPlainText(), QStringLiteral("ABC123"));
+    EXPECT_EQ(painel->MmRetorno()->toPlainText(),
+              QStringLiteral("Mensagem aceita pelo gateway. Id da mensagem: ABC123"));
     EXPECT_TRUE(painel->BtnTeste()->isEnabled());
 }
 
-TEST_F(PainelTesteTest, BlankPhoneOrMessageSendsNothingAndLeavesTheReturnAlone) {
+TEST_F(PainelTesteTest, WhatTheQueueWouldRefuseIsRefusedWithItsReasonAndNothingIsSent) {
     abrir();
-    painel->MmRetorno()->setPlainText(QStringLiteral("anterior"));
-    painel->EdtFone()->setText(QStringLiteral("5582988887777"));
-    painel->MmMsg()->setPlainText(QStringLiteral("  \n\t "));
-    clicarEsperar(painel->BtnTeste());
-    painel->EdtFone()->setText(QStringLiteral("   "));
-    painel->MmMsg()->setPlainText(QStringLiteral("oi"));
-    clicarEsperar(painel->BtnTeste());
-    clicarEsperar(painel->BtnExisteWhats());
+    QTemporaryDir pasta;
+    const struct {
+        const char* fone;
+        const char* mensagem;
+        QString arquivo;
+        QPushButton* (PainelTeste::*botao)() const;
+        QString retorno;
+    } casos[] = {
+        {"5582988887777", "  \n\t ", {}, &PainelTeste::BtnTeste, QStringLiteral("Informe a mensagem.")},
+        {"   ", "oi", {}, &PainelTeste::BtnTeste, QStringLiteral("Informe o número de telefone.")},
+        {"   ", "oi", {}, &PainelTeste::BtnExisteWhats, QStringLiteral("Informe o número de telefone.")},
+        {"55 82 9888O-7777",
+         "oi",
+         {},
+         &PainelTeste::BtnTeste,
+         QStringLiteral("Erro número inválido: 55 82 9888O-7777")},
+        {"55829888x7777",
+         "oi",
+         {},
+         &PainelTeste::BtnExisteWhats,
+         QStringLiteral("Erro número inválido: 55829888x7777")},
+        {"5582988887777", "oi", pasta.filePath(QStringLiteral("falta.pdf")), &PainelTeste::BtnTeste,
+         QStringLiteral("Arquivo não encontrado: ") + pasta.filePath(QStringLiteral("falta.pdf"))},
+    };
+    for (const auto& caso : casos) {
+        painel->MmRetorno()->clear();
+        painel->EdtFone()->setText(QString::fromUtf8(caso.fone));
+        painel->MmMsg()->setPlainText(QString::fromUtf8(caso.mensagem));
+        painel->EdtNomeArquivo()->setText(caso.arquivo);
+        clicarEsperar((painel->*caso.botao)());
+        EXPECT_EQ(painel->MmRetorno()->toPlainText(), caso.retorno) << caso.fone;
+    }
     EXPECT_TRUE(c->s.gateway.recebidas().isEmpty());
-    EXPECT_EQ(painel->MmRetorno()->toPlainText(), QStringLiteral("anterior"));
     painel->BtnFechar()->click();
     EXPECT_FALSE(painel->isVisible());
 }
 
-TEST_F(PainelTesteTest, NumberCheckShowsCompactJsonOrTheClientsError) {
+TEST_F(PainelTesteTest, NumberCheckAndFailuresAreToldInWords) {
     abrir();
-    c->s.gateway.enfileirar({200, "[ {\"exists\" : true, \"jid\" : \"5582988887777@s.whatsapp.net\", "
-                                  "\"number\" : \"5582988887777\"} ]"});
+    const QString onde = QString::fromUtf8(c->s.gateway.url("")).chopped(c->s.gateway.url("").endsWith('/') ? 1 : 0);
     painel->EdtFone()->setText(QStringLiteral("5582988887777"));
-    clicarEsperar(painel->BtnExisteWhats());
-    EXPECT_EQ(painel->MmRetorno()->toPlainText(),
-              QStringLiteral(R"([{"exists":true,"jid":"5582988887777@s.whatsapp.net","number":"5582988887777"}])"));
-    EXPECT_EQ(c->s.gateway.ultima().alvo, "/chat/whatsappNumbers/loja");
+    painel->MmMsg()->setPlainText(QStringLiteral("oi"));
+    const struct {
+        teste::RespostaFalsa resposta;
+        QPushButton* (PainelTeste::*botao)() const;
+        QString retorno;
+    } casos[] = {
+        {{200, "[ {\"exists\" : true, \"jid\" : \"5582988887777@s.whatsapp.net\", \"number\" : \"5582988887777\"} ]"},
+         &PainelTeste::BtnExisteWhats,
+         QStringLiteral("O número 5582988887777 tem WhatsApp (5582988887777@s.whatsapp.net).")},
+        {{200, R"([{"exists":false,"jid":"5582988887777@s.whatsapp.net","number":"5582988887777"}])"},
+         &PainelTeste::BtnExisteWhats,
+         QStringLiteral("Erro número sem WhatsApp: 5582988887777")},
+        {{401, R"({"status":401,"error":"Unauthorized","response":{"message":"Unauthorized"}})"},
+         &PainelTeste::BtnExisteWhats,
+         QStringLiteral("Erro: O gateway em %1 recusou a chave de acesso (Token) (HTTP 401): Unauthorized.").arg(onde)},
+        {{500, "<html>erro</html>", "text/html"},
+         &PainelTeste::BtnTeste,
+         QStringLiteral("Erro: O gateway em %1 teve um erro interno (HTTP 500).").arg(onde)},
+    };
+    for (const auto& caso : casos) {
+        c->s.gateway.enfileirar(caso.resposta);
+        clicarEsperar((painel->*caso.botao)());
+        EXPECT_EQ(painel->MmRetorno()->toPlainText(), caso.retorno);
+    }
+    EXPECT_EQ(c->s.gateway.ultima().alvo, "/message/sendText/loja");
+    EXPECT_TRUE(c->janela.MmLog()->toPlainText().contains(QStringLiteral("teve um erro interno (HTTP 500)")));
+}
 
-    c->s.gateway.enfileirar({401, R"({"status":401,"error":"Unauthorized","response":{"message":"Unauthorized"}})"});
-    clicarEsperar(painel->BtnExisteWhats());
-    const QString erro = painel->MmRetorno()->toPlainText();
-    EXPECT_FALSE(erro.isEmpty());
-    EXPECT_FALSE(erro.startsWith(QLatin1Char('[')));
+TEST_F(PainelTesteTest, TheFilePickerFillsTheFileName) {
+    abrir();
+    QTemporaryDir pasta;
+    const QString arquivo = teste::gravarArquivo(pasta, QStringLiteral("nota.pdf"), "%PDF-1.4 teste");
+    painel->BtnEscolherArquivo()->click();
+    auto* dialogo = c->janela.findChild<QFileDialog*>(QStringLiteral("escolhaArquivo"));
+    ASSERT_NE(dialogo, nullptr);
+    EXPECT_TRUE(dialogo->isVisible());
+    dialogo->selectFile(arquivo);
+    static_cast<QDialog*>(dialogo)->accept(); // the operator's "Open"
+    EXPECT_EQ(painel->EdtNomeArquivo()->text(), QDir::toNativeSeparators(arquivo));
 }
 
 TEST_F(PainelTesteTest, TicketSystemTestSendsTheFile) {

@@ -41,6 +41,16 @@ TEST(InicioAutomaticoTest, RegistersAnAutostartEntryAndRemovesItEvenWhenAbsent) 
     InicioAutomatico::registrar(QStringLiteral("/usr/bin/voduda_talvora")); // replaces the entry
     EXPECT_TRUE(ler(h.autostart()).contains(QStringLiteral("\nExec=\"/usr/bin/voduda_talvora\"\n")));
 
+    // Started with the settings file it runs with, named through the environment; `%` is no field code.
+    InicioAutomatico::registrar(QStringLiteral("/usr/bin/voduda_talvora"),
+                                QStringLiteral("/srv/100% loja/talvora.ini"));
+    EXPECT_TRUE(
+        ler(h.autostart())
+            .contains(QStringLiteral(
+                "\nExec=env \"VODUDA_TALVORA_SETTINGS=/srv/100%% loja/talvora.ini\" \"/usr/bin/voduda_talvora\"\n")))
+        << ler(h.autostart()).toStdString();
+    EXPECT_EQ(InicioAutomatico::titulo(), QStringLiteral("Iniciar junto com o sistema"));
+
     InicioAutomatico::remover();
     EXPECT_FALSE(QFile::exists(h.autostart()));
     EXPECT_NO_THROW(InicioAutomatico::remover());

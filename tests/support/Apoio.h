@@ -30,12 +30,14 @@ public:
         icones.push_back(icone);
         titulos << titulo;
     }
-    bool perguntar(const QString& texto, const QString& titulo) override {
+    bool perguntar(const QString& texto, const QString& titulo, Padrao padrao = Padrao::Sim) override {
         mostrar(texto, Icone::Pergunta, titulo);
+        padroes.push_back(padrao);
         return resposta;
     }
     QStringList textos;
     std::vector<Icone> icones;
+    std::vector<Padrao> padroes; // of the questions
     QStringList titulos;
     bool resposta = true;
 };

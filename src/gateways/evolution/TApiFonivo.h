@@ -191,6 +191,8 @@ public:
     // Contacts, groups, labels and checks. Out error texts are cleared first and filled only on failure.
     // A new array of the server's answers, or nothing on failure.
     std::optional<Json> ExistWhats(const QString& Numeros, QString& ErroMsg) const;
+    // The same check's answer as it came; a failure of the server or the network is raised (ErroHttp).
+    RespostaHttp VerificarNumeros(const QString& Numeros) const;
     void ObterContatos();
     TContato ObterDadosContato(const QString& ContactID, QString& ErroMsg) const;
     // Asynchronous: OnObterFotoPerfil is raised on the component's thread.

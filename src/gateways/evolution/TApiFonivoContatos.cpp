@@ -10,15 +10,19 @@ namespace lj = leitura_json;
 
 } // namespace
 
-std::optional<Json> TApiFonivo::ExistWhats(const QString& Numeros, QString& ErroMsg) const {
-    ErroMsg.clear();
+RespostaHttp TApiFonivo::VerificarNumeros(const QString& Numeros) const {
     Json numeros = Json::array();
     for (const QString& numero : Numeros.split(QLatin1Char(',')))
         numeros.push_back(textoJson(FormatPhoneNumber(numero)));
+    return Chamada().postarNaInstancia(QStringLiteral("/chat/whatsappNumbers/"),
+                                       CorpoJson(Json{{"numbers", std::move(numeros)}}));
+}
+
+std::optional<Json> TApiFonivo::ExistWhats(const QString& Numeros, QString& ErroMsg) const {
+    ErroMsg.clear();
     std::optional<Json> copias;
     try {
-        const RespostaHttp resposta = Chamada().postarNaInstancia(QStringLiteral("/chat/whatsappNumbers/"),
-                                                                  CorpoJson(Json{{"numbers", std::move(numeros)}}));
+        const RespostaHttp resposta = VerificarNumeros(Numeros);
         const std::optional<Json> j = lerJson(resposta.corpo);
         if (!j) {
             ErroMsg = QStringLiteral("Resposta inválida do servidor.");
