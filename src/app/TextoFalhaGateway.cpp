@@ -74,6 +74,8 @@ QString textoFalhaGateway(const Erro& erro, const QString& endereco) {
         return QStringLiteral("O gateway em %1 não respondeu a tempo.").arg(onde);
     case ErroHttp::Transporte::ConexaoInterrompida:
         return QStringLiteral("A conexão com o gateway em %1 caiu antes da resposta.").arg(onde);
+    case ErroHttp::Transporte::Interrompido:
+        return QStringLiteral("O envio ao gateway em %1 foi interrompido pelo encerramento do programa.").arg(onde);
     case ErroHttp::Transporte::Outro:
         return QStringLiteral("Não foi possível falar com o gateway em %1: %2").arg(onde, erro.mensagem());
     case ErroHttp::Transporte::Nenhum:
