@@ -4,7 +4,7 @@
 #include "comum/IniArquivo.h"
 #include "comum/NomesConhecidos.h"
 #include "platform/CaminhosPadrao.h"
-#include "queue/CifraConfiguracao.h"
+#include "app/CifraConfiguracao.h"
 
 #include <QFileInfo>
 

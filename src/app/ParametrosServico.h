@@ -2,7 +2,7 @@
 
 #include "comum/RegistroAtividade.h"
 #include "db/Conexao.h"
-#include "queue/CifraConfiguracao.h"
+#include "app/CifraConfiguracao.h"
 #include "queue/EstadoServico.h"
 
 namespace talvora {

@@ -2,7 +2,7 @@
 
 #include "erp/BuscasErp.h"
 #include "erp/TGerais.h"
-#include "queue/EntregaMensagens.h"
+#include "delivery/EntregaMensagens.h"
 #include "queue/LinhaFila.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "queue/ComandosM7Mov.h"
+#include "schedulers/ComandosM7Mov.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "queue/AgendadoresM7Mov.h"
+#include "schedulers/AgendadoresM7Mov.h"
 
-#include "queue/ComandosM7Mov.h"
+#include "schedulers/ComandosM7Mov.h"
 
 namespace talvora {
 

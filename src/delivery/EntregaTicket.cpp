@@ -1,4 +1,4 @@
-#include "queue/EntregaTicket.h"
+#include "delivery/EntregaTicket.h"
 
 #include "gateways/ticket/TDozevazOri.h"
 

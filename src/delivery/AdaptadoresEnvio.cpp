@@ -1,4 +1,4 @@
-#include "queue/AdaptadoresEnvio.h"
+#include "delivery/AdaptadoresEnvio.h"
 
 namespace talvora {
 

@@ -1,8 +1,8 @@
-#include "queue/MensagemM7Mov.h"
+#include "schedulers/MensagemM7Mov.h"
 
 #include "comum/Erro.h"
 #include "db/DataHora.h"
-#include "queue/ComandosM7Mov.h"
+#include "schedulers/ComandosM7Mov.h"
 #include "queue/FormatoPtBr.h"
 
 namespace talvora {

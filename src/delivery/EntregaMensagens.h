@@ -1,6 +1,6 @@
 #pragma once
 
-#include "queue/MotivoFalhaEnvio.h"
+#include "delivery/MotivoFalhaEnvio.h"
 
 #include <QByteArray>
 #include <QString>

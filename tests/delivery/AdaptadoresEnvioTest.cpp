@@ -1,4 +1,4 @@
-#include "queue/AdaptadoresEnvio.h"
+#include "delivery/AdaptadoresEnvio.h"
 #include "gateways/evolution/TApiFonivo.h"
 #include "support/Apoio.h"
 #include "support/ServidorFalso.h"

@@ -1,4 +1,4 @@
-#include "queue/MotivoFalhaEnvio.h"
+#include "delivery/MotivoFalhaEnvio.h"
 
 #include "comum/JsonDoPar.h"
 #include "comum/TextoVisivel.h"

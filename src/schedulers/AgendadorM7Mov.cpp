@@ -1,8 +1,8 @@
-#include "queue/AgendadorM7Mov.h"
+#include "schedulers/AgendadorM7Mov.h"
 
 #include "comum/Erro.h"
 #include "db/DataHora.h"
-#include "queue/ComandosM7Mov.h"
+#include "schedulers/ComandosM7Mov.h"
 
 #include <QCoreApplication>
 #include <vector>

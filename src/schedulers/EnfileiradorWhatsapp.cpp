@@ -1,7 +1,7 @@
-#include "queue/EnfileiradorWhatsapp.h"
+#include "schedulers/EnfileiradorWhatsapp.h"
 
 #include "comum/Erro.h"
-#include "queue/ComandosM7Mov.h"
+#include "schedulers/ComandosM7Mov.h"
 #include "queue/FormatoPtBr.h"
 #include "queue/TextoVinculado.h"
 

@@ -2,8 +2,8 @@
 
 #include "comum/Avisos.h"
 #include "http/OpcoesHttp.h"
-#include "queue/EntregaEvolution.h"
-#include "queue/EntregaTicket.h"
+#include "delivery/EntregaEvolution.h"
+#include "delivery/EntregaTicket.h"
 
 #include <QString>
 

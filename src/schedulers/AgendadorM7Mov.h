@@ -3,8 +3,8 @@
 #include "comum/Avisos.h"
 #include "db/Conexao.h"
 #include "erp/TGerais.h"
-#include "queue/EnfileiradorWhatsapp.h"
-#include "queue/MensagemM7Mov.h"
+#include "schedulers/EnfileiradorWhatsapp.h"
+#include "schedulers/MensagemM7Mov.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "queue/CifraConfiguracao.h"
+#include "app/CifraConfiguracao.h"
 
 #include "comum/Erro.h"
 

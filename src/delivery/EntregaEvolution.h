@@ -1,6 +1,6 @@
 #pragma once
 
-#include "queue/EntregaMensagens.h"
+#include "delivery/EntregaMensagens.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BancoFila.h"
-#include "queue/AgendadoresM7Mov.h"
+#include "queue/BancoFila.h"
+#include "schedulers/AgendadoresM7Mov.h"
 
 #include <QSqlRecord>
 

@@ -1,4 +1,4 @@
-#include "queue/MensagemM7Mov.h"
+#include "schedulers/MensagemM7Mov.h"
 
 #include <gtest/gtest.h>
 

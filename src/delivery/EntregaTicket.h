@@ -3,7 +3,7 @@
 #include "comum/Avisos.h"
 #include "comum/Erro.h"
 #include "http/OpcoesHttp.h"
-#include "queue/EntregaMensagens.h"
+#include "delivery/EntregaMensagens.h"
 
 namespace talvora {
 

@@ -1,4 +1,4 @@
-#include "queue/EntregaEvolution.h"
+#include "delivery/EntregaEvolution.h"
 
 #include "gateways/evolution/TApiFonivo.h"
 

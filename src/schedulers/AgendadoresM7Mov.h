@@ -4,10 +4,10 @@
 #include "comum/RegistroAtividade.h"
 #include "db/Conexao.h"
 #include "erp/TGerais.h"
-#include "queue/AgendadorM7Mov.h"
+#include "schedulers/AgendadorM7Mov.h"
 #include "queue/ArmazemFila.h"
-#include "queue/EnfileiradorWhatsapp.h"
-#include "queue/MensagemM7Mov.h"
+#include "schedulers/EnfileiradorWhatsapp.h"
+#include "schedulers/MensagemM7Mov.h"
 
 namespace talvora {
 
