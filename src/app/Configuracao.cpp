@@ -1,10 +1,10 @@
 #include "app/Configuracao.h"
 
+#include "app/CifraConfiguracao.h"
 #include "comum/Erro.h"
 #include "comum/IniArquivo.h"
 #include "comum/NomesConhecidos.h"
 #include "platform/CaminhosPadrao.h"
-#include "app/CifraConfiguracao.h"
 
 #include <QFileInfo>
 

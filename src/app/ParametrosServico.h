@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/CifraConfiguracao.h"
 #include "comum/RegistroAtividade.h"
 #include "db/Conexao.h"
-#include "app/CifraConfiguracao.h"
 #include "queue/EstadoServico.h"
 
 namespace talvora {

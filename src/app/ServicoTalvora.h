@@ -1,21 +1,20 @@
 #pragma once
 
+#include "app/CifraConfiguracao.h"
 #include "app/Configuracao.h"
 #include "comum/Avisos.h"
 #include "comum/RegistroAtividade.h"
 #include "comum/Relogio.h"
 #include "db/Conexao.h"
 #include "db/TravaServico.h"
+#include "delivery/AdaptadoresEnvio.h"
 #include "erp/BuscasErp.h"
 #include "erp/TGerais.h"
 #include "gateways/evolution/TApiFonivo.h"
 #include "interpreter/ProcessadorInterpretador.h"
 #include "interpreter/ScriptsAcao.h"
 #include "interpreter/ValidaInterpretar.h"
-#include "delivery/AdaptadoresEnvio.h"
-#include "schedulers/AgendadoresM7Mov.h"
 #include "queue/ArmazemFila.h"
-#include "app/CifraConfiguracao.h"
 #include "queue/DespachanteFila.h"
 #include "queue/EntregaPorCodigo.h"
 #include "queue/EstadoServico.h"
@@ -24,6 +23,7 @@
 #include "queue/TentativasEnvio.h"
 #include "queue/VerificacaoFila.h"
 #include "recebimento/RecebimentoArquivos.h"
+#include "schedulers/AgendadoresM7Mov.h"
 #include "webhook/ServidorWebhook.h"
 
 #include <QObject>

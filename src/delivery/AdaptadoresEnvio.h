@@ -1,9 +1,10 @@
 #pragma once
 
 #include "comum/Avisos.h"
-#include "http/OpcoesHttp.h"
 #include "delivery/EntregaEvolution.h"
 #include "delivery/EntregaTicket.h"
+#include "delivery/SeletorEntrega.h"
+#include "http/OpcoesHttp.h"
 
 #include <QString>
 
@@ -12,7 +13,7 @@ namespace talvora {
 class TApiFonivo;
 
 // The two gateways the queue delivers through, chosen by the service parameter Indice_API_Destino.
-class AdaptadoresEnvio {
+class AdaptadoresEnvio : public SeletorEntrega {
 public:
     // `Endpoint` and `Token` are the service's loaded parameters, read at every send (they stay owned by the
     // service and must outlive this object); `ApiFonivo1` is the service's Evolution API client.
@@ -20,7 +21,7 @@ public:
                      OpcoesHttp opcoesHttp = {});
 
     // "1" the ticket system, "2" the Evolution API; none for any other value.
-    EntregaMensagens* entregaPara(const QString& Indice_API_Destino);
+    EntregaMensagens* entregaPara(const QString& Indice_API_Destino) override;
 
     // Ticket system (EntregaTicket::Enviar_MensagemSaw).
     int Enviar_MensagemSaw(const QString& pIDUsuario, const QString& pIDFila, const QString& pFone, const QString& pMsg,

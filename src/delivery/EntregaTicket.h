@@ -2,8 +2,8 @@
 
 #include "comum/Avisos.h"
 #include "comum/Erro.h"
-#include "http/OpcoesHttp.h"
 #include "delivery/EntregaMensagens.h"
+#include "http/OpcoesHttp.h"
 
 namespace talvora {
 

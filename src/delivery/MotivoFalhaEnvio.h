@@ -8,9 +8,9 @@ namespace talvora {
 // Why a delivery did not go out, and whether trying again later can help.
 struct FalhaEnvio {
     enum class Natureza {
-        Definitiva,   // the peer refused this message (a 4xx, a bad file): trying again gives the same answer
-        Passageira,   // the gateway could not be reached or is restarting: the message never left
-        Incerta,      // the whole request was sent and no answer came: it may have been delivered
+        Definitiva, // the peer refused this message (a 4xx, a bad file): trying again gives the same answer
+        Passageira, // the gateway could not be reached or is restarting: the message never left
+        Incerta,    // the whole request was sent and no answer came: it may have been delivered
     };
     QString motivo;
     Natureza natureza = Natureza::Definitiva;

@@ -5,8 +5,9 @@
 #include "comum/Relogio.h"
 #include "db/Conexao.h"
 #include "db/TravaServico.h"
+#include "delivery/MotivoFalhaEnvio.h"
+#include "delivery/SeletorEntrega.h"
 #include "erp/TGerais.h"
-#include "delivery/AdaptadoresEnvio.h"
 #include "queue/ArmazemFila.h"
 #include "queue/EntregaPorCodigo.h"
 #include "queue/EstadoServico.h"
@@ -14,7 +15,6 @@
 #include "queue/JanelaEnvio.h"
 #include "queue/LinhaFila.h"
 #include "queue/MarcacaoPendente.h"
-#include "delivery/MotivoFalhaEnvio.h"
 #include "queue/ProcessadorComandos.h"
 #include "queue/RitmoEnvio.h"
 #include "queue/TentativasEnvio.h"
@@ -49,7 +49,7 @@ public:
         JanelaEnvio& janela;
         RitmoEnvio& ritmo;
         ArmazemFila& armazem;
-        AdaptadoresEnvio& adaptadores;
+        SeletorEntrega& adaptadores;
         EntregaPorCodigo& porCodigo;
         TentativasEnvio& tentativas;
         VerificacaoFila& verificacao;

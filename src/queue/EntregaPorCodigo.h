@@ -1,8 +1,8 @@
 #pragma once
 
+#include "delivery/EntregaMensagens.h"
 #include "erp/BuscasErp.h"
 #include "erp/TGerais.h"
-#include "delivery/EntregaMensagens.h"
 #include "queue/LinhaFila.h"
 
 #include <functional>

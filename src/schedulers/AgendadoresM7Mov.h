@@ -4,8 +4,8 @@
 #include "comum/RegistroAtividade.h"
 #include "db/Conexao.h"
 #include "erp/TGerais.h"
-#include "schedulers/AgendadorM7Mov.h"
 #include "queue/ArmazemFila.h"
+#include "schedulers/AgendadorM7Mov.h"
 #include "schedulers/EnfileiradorWhatsapp.h"
 #include "schedulers/MensagemM7Mov.h"
 

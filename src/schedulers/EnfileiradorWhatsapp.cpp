@@ -1,9 +1,9 @@
 #include "schedulers/EnfileiradorWhatsapp.h"
 
 #include "comum/Erro.h"
-#include "schedulers/ComandosM7Mov.h"
 #include "queue/FormatoPtBr.h"
 #include "queue/TextoVinculado.h"
+#include "schedulers/ComandosM7Mov.h"
 
 namespace talvora {
 namespace {

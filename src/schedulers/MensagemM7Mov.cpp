@@ -2,8 +2,8 @@
 
 #include "comum/Erro.h"
 #include "db/DataHora.h"
-#include "schedulers/ComandosM7Mov.h"
 #include "queue/FormatoPtBr.h"
+#include "schedulers/ComandosM7Mov.h"
 
 namespace talvora {
 namespace {

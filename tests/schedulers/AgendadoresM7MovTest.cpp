@@ -202,8 +202,8 @@ TEST_F(AgendadoresM7MovTest, ABlankPriorityFailsEveryInsertOfThePass) {
     venda(101, 1, 5, 10, em(11, 9, 0));
     EXPECT_TRUE(agendadores.M7Mov2Timer());
     EXPECT_TRUE(vendasNaFila().isEmpty());
-    EXPECT_EQ(linhasLog(),
-              QStringList{"3|" + kTextoVenda + "|Erro na função 'Enviar_Whatsapp_Fila''' não é um número inteiro válido"});
+    EXPECT_EQ(linhasLog(), QStringList{"3|" + kTextoVenda +
+                                       "|Erro na função 'Enviar_Whatsapp_Fila''' não é um número inteiro válido"});
     EXPECT_EQ(marca(QStringLiteral("M7Mov2")).toString(), QStringLiteral("2026-12-11 09:00:00.000"));
 }
 
