@@ -14,7 +14,7 @@ RespostaFalsa aceitaResposta() {
     return {201, R"({"key":{"remoteJid":"5582999990001@s.whatsapp.net","fromMe":true,"id":"3EB0CC"}})"};
 }
 
-Json corpo(const teste::RequisicaoRecebida& r) {
+Json corpoRespondido(const teste::RequisicaoRecebida& r) {
     return Json::parse(r.corpo.toStdString());
 }
 
@@ -76,13 +76,13 @@ TEST(RespostasInterpretadas, EveryAnswerReachesTheCustomerThroughTheEvolutionApi
     const QString texto = c.receber(QStringLiteral("horario"));
     ASSERT_EQ(c.t.gateway.recebidas().size(), 1);
     EXPECT_EQ(c.t.gateway.ultima().alvo, "/message/sendText/loja");
-    EXPECT_EQ(corpo(c.t.gateway.ultima())["text"], "Resp. a solicitação \"horario\"\n\nAbrimos às 8h");
+    EXPECT_EQ(corpoRespondido(c.t.gateway.ultima())["text"], "Resp. a solicitação \"horario\"\n\nAbrimos às 8h");
     EXPECT_EQ(c.t.coluna(texto, QStringLiteral("ID_Msg")).toString(), QStringLiteral("3EB0CC"));
 
     // A branch first; a client's stored location when no branch has that name.
     const QString filial = c.receber(QStringLiteral("ONDE#centro"));
     EXPECT_EQ(c.t.gateway.ultima().alvo, "/message/sendLocation/loja");
-    const Json local = corpo(c.t.gateway.ultima());
+    const Json local = corpoRespondido(c.t.gateway.ultima());
     EXPECT_EQ(local["number"], "5582999990001");
     EXPECT_EQ(local["name"], "centro");
     EXPECT_DOUBLE_EQ(local["latitude"].get<double>(), -9.6658);
@@ -90,11 +90,11 @@ TEST(RespostasInterpretadas, EveryAnswerReachesTheCustomerThroughTheEvolutionApi
     EXPECT_EQ(c.t.coluna(filial, QStringLiteral("Rotina_Origem")).toString(), QStringLiteral("Loc1"));
     EXPECT_FALSE(c.t.coluna(filial, QStringLiteral("Data_Enviado")).isNull());
     c.receber(QStringLiteral("ONDE#Caio"));
-    EXPECT_DOUBLE_EQ(corpo(c.t.gateway.ultima())["latitude"].get<double>(), -9.61);
+    EXPECT_DOUBLE_EQ(corpoRespondido(c.t.gateway.ultima())["latitude"].get<double>(), -9.61);
 
     c.receber(QStringLiteral("VENDEDOR#souza"));
     EXPECT_EQ(c.t.gateway.ultima().alvo, "/message/sendContact/loja");
-    EXPECT_EQ(corpo(c.t.gateway.ultima())["contact"],
+    EXPECT_EQ(corpoRespondido(c.t.gateway.ultima())["contact"],
               Json::parse(R"([{"fullName":"Ana Souza","wuid":"5582999991234","phoneNumber":"5582999991234"}])"));
 
     const int antes = int(c.t.gateway.recebidas().size());
@@ -106,7 +106,7 @@ TEST(RespostasInterpretadas, EveryAnswerReachesTheCustomerThroughTheEvolutionApi
     EXPECT_EQ(c.t.coluna(semContato, QStringLiteral("Erro")).toString(),
               QStringLiteral("Erro contato não encontrado para \"Zeca\""));
     ASSERT_EQ(c.t.gateway.recebidas().size(), antes + 1) << "only the not-found answer goes out";
-    EXPECT_EQ(corpo(c.t.gateway.ultima())["text"],
+    EXPECT_EQ(corpoRespondido(c.t.gateway.ultima())["text"],
               "Erro: Cadastro não localizada, favor entrar em contato com a loja.");
     EXPECT_FALSE(c.t.coluna(naoCliente, QStringLiteral("Data_Enviado")).isNull());
 }
@@ -120,8 +120,8 @@ TEST(RespostasInterpretadas, ProductPhotosAndFileAnswersGoOutAsMedia) {
                               {{"a", c.acao("A", "CATALOGO")}, {"c", catalogo}});
     c.receber(QStringLiteral("CATALOGO"));
     EXPECT_EQ(c.t.gateway.ultima().alvo, "/message/sendMedia/loja");
-    EXPECT_EQ(corpo(c.t.gateway.ultima())["caption"], "Resp. a solicitação \"CATALOGO\"");
-    EXPECT_EQ(corpo(c.t.gateway.ultima())["fileName"], "catalogo.pdf");
+    EXPECT_EQ(corpoRespondido(c.t.gateway.ultima())["caption"], "Resp. a solicitação \"CATALOGO\"");
+    EXPECT_EQ(corpoRespondido(c.t.gateway.ultima())["fileName"], "catalogo.pdf");
 
     // The ERP's photo rows: the photo of the product at the position in Filtro, with the row's text.
     const QString foto =
@@ -136,7 +136,7 @@ TEST(RespostasInterpretadas, ProductPhotosAndFileAnswersGoOutAsMedia) {
                                   semFoto,
                               {{"d", c.t.inst.relogio.agora().addSecs(-30)}});
     c.t.tick();
-    const Json imagem = corpo(c.t.gateway.ultima());
+    const Json imagem = corpoRespondido(c.t.gateway.ultima());
     EXPECT_EQ(imagem["mediatype"], "image");
     EXPECT_EQ(imagem["caption"], "Nossa caneta");
     EXPECT_EQ(imagem["fileName"], "foto.png");
@@ -154,9 +154,9 @@ TEST(RespostasInterpretadas, TheTicketSystemGetsLocationsAndContactsAsText) {
     c.acao("L", "ONDE");
     c.acao("C", "VENDEDOR");
     c.receber(QStringLiteral("ONDE#Centro"));
-    EXPECT_EQ(corpo(c.t.gateway.ultima())["body"], "-9.6658, -35.7353");
+    EXPECT_EQ(corpoRespondido(c.t.gateway.ultima())["body"], "-9.6658, -35.7353");
     c.receber(QStringLiteral("VENDEDOR#Ana"));
-    EXPECT_EQ(corpo(c.t.gateway.ultima())["body"], "Ana Souza: (82) 99999-1234");
+    EXPECT_EQ(corpoRespondido(c.t.gateway.ultima())["body"], "Ana Souza: (82) 99999-1234");
     EXPECT_EQ(c.t.gateway.recebidas().size(), 2);
 }
 
@@ -169,7 +169,7 @@ TEST(RespostasInterpretadas, ScreenActionsAnswerThroughTheServicesOwnScreenModul
     // No message waits for this customer's answer, so the command is refused in words, not failed.
     const QString ordem = c.receber(QStringLiteral("OS#12"));
     ASSERT_EQ(c.t.gateway.recebidas().size(), 1);
-    EXPECT_EQ(corpo(c.t.gateway.ultima())["text"], "Comando não aceito");
+    EXPECT_EQ(corpoRespondido(c.t.gateway.ultima())["text"], "Comando não aceito");
     EXPECT_EQ(c.t.coluna(ordem, QStringLiteral("Erro")).toString(), QString());
 }
 
