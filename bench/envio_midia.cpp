@@ -3,6 +3,7 @@
 // body held whole in memory costs: the file, its base64 text, the cleaned text, the JSON document, the JSON
 // text and the request's copy of it.
 
+#include "MemoriaProcesso.h"
 #include "gateways/evolution/Base64Midia.h"
 #include "gateways/evolution/IdMensagem.h"
 #include "gateways/evolution/TApiFonivo.h"
@@ -26,22 +27,10 @@ using namespace talvora;
 
 namespace {
 
+using bench::picoMemoriaKiB;
+using bench::zerarPico;
+
 constexpr qint64 kTamanhoArquivo = 50LL * 1024 * 1024;
-
-// Peak resident set size of this process, in KiB.
-long picoMemoriaKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string linha;
-    while (std::getline(status, linha))
-        if (linha.rfind("VmHWM:", 0) == 0)
-            return std::stol(linha.substr(6));
-    return -1;
-}
-
-// Lets the next measurement start from the present use rather than from an earlier peak.
-void zerarPico() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 // One connection at a time on 127.0.0.1: reads the head, discards the body, answers like a real server.
 class ServidorDescarte {

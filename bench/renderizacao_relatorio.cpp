@@ -2,6 +2,7 @@
 // the time and the peak resident memory of each. Targets: 1 page under 200 ms, 1,000 pages under 10 s, memory
 // under 200 MB.
 
+#include "MemoriaProcesso.h"
 #include "reports/RelatorioPdf.h"
 #include "schema/Instalacao.h"
 
@@ -19,26 +20,16 @@ using namespace talvora;
 
 namespace {
 
-constexpr int kLinhasPorPagina = 42;
+using bench::picoMemoriaKiB;
+using bench::zerarPico;
 
-long picoMemoriaKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string linha;
-    while (std::getline(status, linha))
-        if (linha.rfind("VmHWM:", 0) == 0)
-            return std::stol(linha.substr(6));
-    return -1;
-}
+constexpr int kLinhasPorPagina = 42;
 
 // CPU time of this process in ms: the machine may be shared, so wall time alone can mislead.
 double cpuMs() {
     rusage r{};
     getrusage(RUSAGE_SELF, &r);
     return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
-}
-
-void zerarPico() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // The receipt of the tests: a title, a logo and a rule in the header, three fields a row, the page in the footer.
@@ -109,8 +100,7 @@ int main(int argc, char** argv) {
     logo.save(arquivoLogo);
     const ModeloRelatorio m = modelo(arquivoLogo);
 
-    std::printf("%-22s %6s %9s %9s %12s %15s\n", "report", "pages", "wall ms", "CPU ms", "PDF bytes",
-                "peak RSS (MiB)");
+    std::printf("%-22s %6s %9s %9s %12s %15s\n", "report", "pages", "wall ms", "CPU ms", "PDF bytes", "peak RSS (MiB)");
     // The first report of a process also loads the fonts; the service renders many.
     for (int paginas : {1, 1, paginasMaximas}) {
         const QString saida = pasta.filePath(QStringLiteral("r%1.pdf").arg(paginas));

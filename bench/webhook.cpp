@@ -10,6 +10,7 @@
 //     bench_webhook [--mode rate|media|flood] [--seconds 10] [--mb 50] [--events 10000]
 
 #include "GatewayLoopback.h"
+#include "MemoriaProcesso.h"
 #include "app/ParametrosServico.h"
 #include "app/ServicoTalvora.h"
 #include "comum/AvisosRegistro.h"
@@ -35,22 +36,12 @@ using namespace talvora;
 
 namespace {
 
+using bench::picoMemoriaKiB;
+using bench::zerarPico;
+
 const QString kChave =
     QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVW");
 const std::string kSegredo = "segredo-do-bench-0123";
-
-long picoMemoriaKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string linha;
-    while (std::getline(status, linha))
-        if (linha.rfind("VmHWM:", 0) == 0)
-            return std::stol(linha.substr(6));
-    return -1;
-}
-
-void zerarPico() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 int portaLivre() {
     QTcpServer livre;
