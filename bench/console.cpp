@@ -89,6 +89,8 @@ struct Instalacao {
         ini.definir(QStringLiteral("Servico"), QStringLiteral("ChaveCrypt"), kChave);
         ini.definir(QStringLiteral("Servico"), QStringLiteral("VerificarInternet"), QStringLiteral("0"));
         ini.definir(QStringLiteral("Banco"), QStringLiteral("PastaDados"), pasta.path());
+        ini.definir(QStringLiteral("Banco"), QStringLiteral("ArquivoUltimaConexao"),
+                    pasta.filePath(QStringLiteral("Conexao.ini")));
         ini.gravar(configuracao);
     }
 };

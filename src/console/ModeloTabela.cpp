@@ -35,9 +35,13 @@ QVariant ModeloTabela::data(const QModelIndex& indice, int papel) const {
         return {};
     if (papel == Qt::TextAlignmentRole)
         return int(alinhamento_);
-    if (papel != Qt::DisplayRole && papel != Qt::ToolTipRole)
-        return {};
-    return linhas_[indice.row()].value(indice.column());
+    const QString texto = linhas_[indice.row()].value(indice.column());
+    // As rich text the tip wraps, so a long message or failure reads whole; its own line breaks are kept.
+    if (papel == Qt::ToolTipRole)
+        return texto.isEmpty()
+                   ? QVariant()
+                   : QVariant(QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(texto.toHtmlEscaped()));
+    return papel == Qt::DisplayRole ? QVariant(texto) : QVariant();
 }
 
 QVariant ModeloTabela::headerData(int secao, Qt::Orientation orientacao, int papel) const {

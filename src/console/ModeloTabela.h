@@ -21,6 +21,7 @@ public:
     // The first rows of a longer list: the grid asks `mais` for the rest as it is scrolled.
     void definirPaginado(QList<QStringList> primeiras, LeitorMais mais);
     const QStringList& linha(int i) const { return linhas_[i]; }
+    const QStringList& titulos() const { return titulos_; }
     void setAlinhamento(Qt::Alignment a) { alinhamento_ = a; }
 
     int rowCount(const QModelIndex& pai = {}) const override { return pai.isValid() ? 0 : int(linhas_.size()); }

@@ -5,6 +5,8 @@
 #include "comum/Erro.h"
 #include "connection/EscolhaRede.h"
 #include "console/AbaContatos.h"
+#include "console/GradeLeitura.h"
+#include "console/GradeNovaTentativa.h"
 #include "console/ImagensTalvora.h"
 #include "console/ModeloTabela.h"
 #include "console/PainelTeste.h"
@@ -19,9 +21,10 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -41,20 +44,16 @@ const char* const kCamposProximo[][2] = {{"ID:", "ID_Sessao"},
                                          {"Fone Contato:", "Fone_Contato"},
                                          {"Data Solicitação:", "Data_Solicitacao"}};
 
-QTableView* grade(const QString& nome, ModeloTabela* modelo, QWidget* pai) {
-    auto* g = new QTableView(pai);
-    g->setObjectName(nome);
-    g->setModel(modelo);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->verticalHeader()->setDefaultSectionSize(20);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
-}
+constexpr int kAbaErros = 2;
 
 QString dataHora(const QDateTime& d) {
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
+}
+
+QString textoContagens(const ResumoFila::Contagens& c) {
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    return QStringLiteral("Devidas: %1 · Nova tentativa: %2 · Agendadas: %3 · Falhas: %4")
+        .arg(br.toString(c.devidas), br.toString(c.novaTentativa), br.toString(c.agendadas), br.toString(c.falhas));
 }
 
 } // namespace
@@ -63,13 +62,14 @@ TfrmPrincipalTL::TfrmPrincipalTL(ServicoTalvora& servico, OperacoesConsole& oper
                                  RegistroAtividade& registro, Avisos& avisos, const Configuracao& config,
                                  QWidget* parent)
     : QWidget(parent), servico_(servico), operacoes_(operacoes), conexao_(conexao), registro_(registro),
-      avisos_(avisos), config_(config) {
+      avisos_(avisos), config_(config), geometria_(config) {
     setObjectName(QStringLiteral("frmPrincipalTL"));
     setWindowTitle(QStringLiteral("Viruze API Talvora v1.9.1.10"));
     setWindowIcon(ImagensTalvora::iconeAplicativo());
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(717, 444);
+    setMinimumSize(717, 444);
+    resize(minimumSize());
 
     abas_ = new QTabWidget(this);
     abas_->setObjectName(QStringLiteral("PageControl1"));
@@ -79,9 +79,13 @@ TfrmPrincipalTL::TfrmPrincipalTL(ServicoTalvora& servico, OperacoesConsole& oper
     abas_->addTab(montarErros(), QStringLiteral("Erros"));
     abas_->addTab(montarParametros(), QStringLiteral("Parâmetros"));
     connect(abas_, &QTabWidget::currentChanged, this, &TfrmPrincipalTL::observarFila);
+    connect(abas_, &QTabWidget::currentChanged, this, [this](int aba) {
+        if (aba == kAbaErros)
+            atualizarContagens();
+    });
 
     auto* status = new QStatusBar(this);
-    status->setSizeGripEnabled(false);
+    status->setSizeGripEnabled(true);
     for (int largura : {100, 300, 50}) {
         auto* painel = new QLabel(status);
         painel->setFixedWidth(largura);
@@ -97,6 +101,11 @@ TfrmPrincipalTL::TfrmPrincipalTL(ServicoTalvora& servico, OperacoesConsole& oper
 
     PnlTestar_ = new PainelTeste(operacoes_, config_.foneTeste, this);
     montarBandeja();
+    if (const QString falha = geometria_.restaurar(*this); !falha.isEmpty())
+        registro_.adicionar(falha);
+
+    contagem_.setInterval(kContagemMs);
+    connect(&contagem_, &QTimer::timeout, this, &TfrmPrincipalTL::atualizarContagens);
 
     TimeAbertura.setSingleShot(true);
     TimeAbertura.setInterval(1000);
@@ -106,8 +115,10 @@ TfrmPrincipalTL::TfrmPrincipalTL(ServicoTalvora& servico, OperacoesConsole& oper
     connect(&servico_, &ServicoTalvora::errosCarregados, this, &TfrmPrincipalTL::mostrarErros);
     connect(&servico_.janela(), &JanelaEnvio::alterada, this, &TfrmPrincipalTL::mostrarJanelaEnvio);
     connect(&servico_, &ServicoTalvora::faseAlterada, this, [this](ServicoTalvora::Fase fase) {
-        if (fase == ServicoTalvora::Fase::EmExecucao)
-            OcultarAplicativo();
+        if (fase != ServicoTalvora::Fase::EmExecucao)
+            return;
+        OcultarAplicativo();
+        atualizarContagens();
     });
     // The box saying who holds the queue was shown; a second dispatcher must not stay.
     connect(&servico_, &ServicoTalvora::filaEmUso, this, [this] { Q_EMIT encerrarPrograma(1); });
@@ -130,6 +141,11 @@ QWidget* TfrmPrincipalTL::montarTopo() {
     LblFiltraID_->setStyleSheet(QStringLiteral("font-weight: bold;"));
     LblStatusAutoEnvio_ = new QLabel(servico_.janela().estado(), topo);
     LblStatusAutoEnvio_->setObjectName(QStringLiteral("LblStatusAutoEnvio"));
+    LblContagens_ = new QLabel(topo);
+    LblContagens_->setObjectName(QStringLiteral("LblContagens"));
+    LblContagens_->setToolTip(QStringLiteral("Linhas da fila como o comando status as conta: prontas para envio, "
+                                             "aguardando nova tentativa após uma falha passageira, aguardando o "
+                                             "horário agendado, e com falha (a aba Erros)"));
     BtnOcultar_ = new QPushButton(QStringLiteral("Ocultar Aplicativo"), topo);
     BtnOcultar_->setObjectName(QStringLiteral("BtnOcultar"));
     connect(BtnOcultar_, &QPushButton::clicked, this, &TfrmPrincipalTL::OcultarAplicativo);
@@ -140,7 +156,11 @@ QWidget* TfrmPrincipalTL::montarTopo() {
     linha->addWidget(new QLabel(QStringLiteral("Filtrando ID:"), topo));
     linha->addWidget(LblFiltraID_);
     linha->addSpacing(24);
-    linha->addWidget(LblStatusAutoEnvio_, 1);
+    auto* estado = new QVBoxLayout;
+    estado->setSpacing(0);
+    estado->addWidget(LblStatusAutoEnvio_);
+    estado->addWidget(LblContagens_);
+    linha->addLayout(estado, 1);
     linha->addWidget(BtnOcultar_);
     return topo;
 }
@@ -174,7 +194,7 @@ QWidget* TfrmPrincipalTL::montarProximoEnvio() {
                                     QStringLiteral("Prioridade"), QStringLiteral("Agendado"),
                                     QStringLiteral("Mensagem"), QStringLiteral("Entregue"), QStringLiteral("Lida")},
                                    this);
-    DBGridFila_ = grade(QStringLiteral("DBGridFila"), modeloFila_, aba);
+    DBGridFila_ = gradeLeitura(QStringLiteral("DBGridFila"), modeloFila_, 7, aba);
     MmLog_ = new QPlainTextEdit(aba);
     MmLog_->setObjectName(QStringLiteral("MmLog"));
     MmLog_->setReadOnly(true);
@@ -202,8 +222,16 @@ QWidget* TfrmPrincipalTL::montarErros() {
         {QStringLiteral("Ordem"), QStringLiteral("Nome_Contato"), QStringLiteral("Fone_Contato"),
          QStringLiteral("Erro"), QStringLiteral("Rotina_Origem"), QStringLiteral("Entregue"), QStringLiteral("Lida")},
         this);
-    DBGridErros_ = grade(QStringLiteral("DBGridErros"), modeloErros_, aba);
+    DBGridErros_ = gradeLeitura(QStringLiteral("DBGridErros"), modeloErros_, 3, aba);
     DBGridErros_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    MmDetalheErro_ = new QPlainTextEdit(aba);
+    MmDetalheErro_->setObjectName(QStringLiteral("MmDetalheErro"));
+    MmDetalheErro_->setReadOnly(true);
+    MmDetalheErro_->setMaximumHeight(64);
+    MmDetalheErro_->setPlaceholderText(QStringLiteral("O erro da linha selecionada, inteiro"));
+    connect(DBGridErros_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfrmPrincipalTL::mostrarDetalheErro);
+    gradeNovaTentativa_ = new GradeNovaTentativa(int(config_.esperasNovaTentativaSegundos.size()) + 1, aba);
     BtnTentarReenvio_ = new QPushButton(QStringLiteral("Tentar reenvio"), aba);
     BtnTentarReenvio_->setObjectName(QStringLiteral("Button8"));
     connect(BtnTentarReenvio_, &QPushButton::clicked, this, &TfrmPrincipalTL::TentarReenvio);
@@ -221,8 +249,12 @@ QWidget* TfrmPrincipalTL::montarErros() {
     lado->addWidget(BtnDescartar_);
     lado->addWidget(total);
     lado->addStretch();
+    auto* grades = new QVBoxLayout;
+    grades->addWidget(DBGridErros_, 3);
+    grades->addWidget(MmDetalheErro_);
+    grades->addWidget(gradeNovaTentativa_, 2);
     auto* linha = new QHBoxLayout(aba);
-    linha->addWidget(DBGridErros_, 1);
+    linha->addLayout(grades, 1);
     linha->addLayout(lado);
     return aba;
 }
@@ -259,7 +291,10 @@ void TfrmPrincipalTL::montarBandeja() {
     PopupMenu1_ = new QMenu(this);
     acaoExibir_ = PopupMenu1_->addAction(QStringLiteral("Exibir"), this, &TfrmPrincipalTL::Exibir);
     PopupMenu1_->addSeparator();
-    acaoFinalizar_ = PopupMenu1_->addAction(QStringLiteral("Finalizar"), this, [this] { Q_EMIT encerrarPrograma(0); });
+    acaoFinalizar_ = PopupMenu1_->addAction(QStringLiteral("Finalizar"), this, [this] {
+        guardarGeometria();
+        Q_EMIT encerrarPrograma(0);
+    });
     TrayIcon1_->setContextMenu(PopupMenu1_);
     connect(TrayIcon1_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason motivo) {
         if (motivo == QSystemTrayIcon::DoubleClick)
@@ -398,11 +433,34 @@ bool TfrmPrincipalTL::eventFilter(QObject* alvo, QEvent* e) {
 void TfrmPrincipalTL::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     observarFila();
+    if (!contagem_.isActive()) {
+        contagem_.start();
+        atualizarContagens();
+    }
 }
 
 void TfrmPrincipalTL::hideEvent(QHideEvent* e) {
     QWidget::hideEvent(e);
     observarFila();
+    contagem_.stop();
+    guardarGeometria();
+}
+
+void TfrmPrincipalTL::guardarGeometria() {
+    if (const QString falha = geometria_.guardar(*this); !falha.isEmpty())
+        registro_.adicionar(falha);
+}
+
+void TfrmPrincipalTL::atualizarContagens() {
+    // Before the service runs there is no queue to count; hidden, nobody reads the figures.
+    if (!isVisible() || servico_.fase() != ServicoTalvora::Fase::EmExecucao)
+        return;
+    const auto contagens = operacoes_.contagens();
+    if (!contagens)
+        return;
+    LblContagens_->setText(textoContagens(*contagens));
+    if (abas_->currentIndex() == kAbaErros)
+        gradeNovaTentativa_->mostrar(operacoes_.aguardandoNovaTentativa(), contagens->novaTentativa);
 }
 
 void TfrmPrincipalTL::observarFila() {
@@ -420,6 +478,7 @@ void TfrmPrincipalTL::observarFila() {
 
 void TfrmPrincipalTL::closeEvent(QCloseEvent* e) {
     // Closing the window ends the program; hiding to the tray is "Ocultar Aplicativo".
+    guardarGeometria();
     e->accept();
     Q_EMIT encerrarPrograma(0);
 }
@@ -467,6 +526,12 @@ void TfrmPrincipalTL::mostrarErros(const PaginaErros& erros) {
         return tabela(operacoes_.maisErros(ultima.value(0)));
     });
     LblTotalErros_->setText(QString::number(erros.total));
+    mostrarDetalheErro();
+}
+
+void TfrmPrincipalTL::mostrarDetalheErro() {
+    const QModelIndex atual = DBGridErros_->currentIndex();
+    MmDetalheErro_->setPlainText(atual.isValid() ? modeloErros_->linha(atual.row()).value(3) : QString());
 }
 
 void TfrmPrincipalTL::mostrarJanelaEnvio() {
@@ -510,11 +575,13 @@ void TfrmPrincipalTL::TentarReenvio() {
     progressoReenvio_->hide();
     if (erros)
         mostrarErros(*erros);
+    atualizarContagens();
 }
 
 void TfrmPrincipalTL::DescartarErros() {
     if (const auto erros = operacoes_.Descartar(ordensSelecionadas()))
         mostrarErros(*erros);
+    atualizarContagens();
 }
 
 void TfrmPrincipalTL::ApagarTodaFila() {
@@ -523,6 +590,7 @@ void TfrmPrincipalTL::ApagarTodaFila() {
     } catch (const Erro& e) {
         avisos_.mostrar(e.mensagem(), Avisos::Icone::Erro);
     }
+    atualizarContagens();
 }
 
 } // namespace talvora

@@ -3,6 +3,7 @@
 #include "app/Configuracao.h"
 #include "comum/Avisos.h"
 #include "comum/RegistroAtividade.h"
+#include "console/GeometriaJanela.h"
 #include "queue/ErroFila.h"
 #include "queue/LinhaFila.h"
 
@@ -27,6 +28,7 @@ namespace talvora {
 
 class AbaContatos;
 class Conexao;
+class GradeNovaTentativa;
 class ModeloTabela;
 class OperacoesConsole;
 class PainelTeste;
@@ -34,7 +36,8 @@ class ServicoTalvora;
 
 // The operator's window over the running service: it shows the dispatcher's current row and due rows, the
 // activity log, the error list and the contact list, and forwards the operator's actions to the core. It hides
-// to the tray once the service runs. Ctrl+R and Ctrl+T work from any of its controls.
+// to the tray once the service runs. Ctrl+R and Ctrl+T work from any of its controls. It can be resized, and opens
+// where the operator left it.
 class TfrmPrincipalTL : public QWidget {
     Q_OBJECT
 public:
@@ -63,6 +66,11 @@ public:
     QPlainTextEdit* MmLog() const { return MmLog_; }
     QLabel* imgInternet() const { return imgInternet_; }
     QLabel* LblStatusAutoEnvio() const { return LblStatusAutoEnvio_; }
+    // The queue's rows due, waiting for a retry, scheduled and failed, as `status` counts them; read again every
+    // kContagemMs while the window is on screen, and after each of the operator's actions on the queue.
+    QLabel* LblContagens() const { return LblContagens_; }
+    static constexpr int kContagemMs = 10000;
+    void atualizarContagens();
     QTabWidget* abas() const { return abas_; }
     QPushButton* BtnOcultar() const { return BtnOcultar_; }
     QPushButton* BtnTesteManual() const { return BtnTesteManual_; }
@@ -75,6 +83,9 @@ public:
     QPushButton* BtnApagarFila() const { return BtnApagarFila_; }
     QTableView* DBGridErros() const { return DBGridErros_; }
     QLabel* LblTotalErros() const { return LblTotalErros_; }
+    // The whole failure text of the error list's current row.
+    QPlainTextEdit* MmDetalheErro() const { return MmDetalheErro_; }
+    GradeNovaTentativa* gradeNovaTentativa() const { return gradeNovaTentativa_; }
     QTableView* DBGridFila() const { return DBGridFila_; }
     QLabel* campoProximo(const QString& coluna) const;
     QPlainTextEdit* MmMensagemProximo() const { return MmMensagemProximo_; }
@@ -108,6 +119,8 @@ private:
     // The due-rows view and the next row are read only while their tab is on screen.
     void observarFila();
     void mostrarJanelaEnvio();
+    void mostrarDetalheErro();
+    void guardarGeometria();
     // The embedded data could not be opened: says what to run, or creates the installation when the operator
     // agrees.
     void oferecerInstalacao();
@@ -127,6 +140,8 @@ private:
     QLabel* imgInternet_;
     QLabel* LblFiltraID_;
     QLabel* LblStatusAutoEnvio_;
+    QLabel* LblContagens_;
+    QTimer contagem_;
     QPushButton* BtnOcultar_;
     QTabWidget* abas_;
     QList<QLabel*> camposProximo_;
@@ -139,6 +154,8 @@ private:
     QTableView* DBGridErros_;
     ModeloTabela* modeloErros_;
     QLabel* LblTotalErros_;
+    QPlainTextEdit* MmDetalheErro_;
+    GradeNovaTentativa* gradeNovaTentativa_;
     QPushButton* BtnTentarReenvio_;
     QPushButton* BtnDescartar_;
     QProgressDialog* progressoReenvio_ = nullptr;
@@ -156,6 +173,7 @@ private:
     QTimer vigiaBandeja_;
     std::function<bool()> bandejaDisponivel_ = &QSystemTrayIcon::isSystemTrayAvailable;
     QList<QMetaObject::Connection> observacao_;
+    GeometriaJanela geometria_;
 };
 
 } // namespace talvora

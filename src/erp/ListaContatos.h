@@ -10,6 +10,7 @@ namespace talvora {
 // One row of the contact list: an active customer or supplier with a telephone and no WhatsApp contact yet.
 struct Contato {
     QString Codigo;
+    QString Nome;
     QString Fone_1;
     QString Fone_3; // a contact row's telephone without dashes and blanks
     QString Fone_2;

@@ -26,14 +26,20 @@ qint64 contagem(Conexao& conexao, const QString& sql) {
 
 } // namespace
 
+QVariant EstadoFila::relogioDoBanco() {
+    QSqlQuery q = conexao_.executar(QStringLiteral("Select GetDate()"));
+    return q.next() ? q.value(0) : QVariant();
+}
+
+ResumoFila::Contagens EstadoFila::contagens() {
+    ResumoFila::Contagens linhas;
+    contar(linhas, relogioDoBanco());
+    return linhas;
+}
+
 ResumoFila EstadoFila::ler() {
     ResumoFila resumo;
-    QVariant agora;
-    {
-        QSqlQuery q = conexao_.executar(QStringLiteral("Select GetDate()"));
-        if (q.next())
-            agora = q.value(0);
-    }
+    const QVariant agora = relogioDoBanco();
     resumo.agora = lerDataHora(agora);
     contar(resumo.linhas, agora);
     resumo.ultimoEnvio = ultimoEnvio();

@@ -64,8 +64,11 @@ public:
     explicit EstadoFila(Conexao& conexao) : conexao_(conexao) {}
 
     ResumoFila ler();
+    // The rows by state alone, counted as ler() counts them (the operator's window shows them in its header).
+    ResumoFila::Contagens contagens();
 
 private:
+    QVariant relogioDoBanco();
     // `agora` is the database's clock as read.
     void contar(ResumoFila::Contagens& linhas, const QVariant& agora);
     std::optional<ResumoFila::Envio> ultimoEnvio();

@@ -1,5 +1,6 @@
 #include "queue/TentativasEnvio.h"
 
+#include "db/DataHora.h"
 #include "db/Transacao.h"
 #include "queue/ChaveFila.h"
 #include "queue/TextoVinculado.h"
@@ -23,14 +24,17 @@ void TentativasEnvio::marcarEnviado(const QString& ordem, const QString& idMsg) 
     if (!idMsg.isEmpty())
         parametros.push_back({QStringLiteral("pID_Msg"), textoVinculado(idMsg)});
     executarNaLinha(QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila Set Data_Enviado = GetDate(), "
-                                   "Envio_Iniciado = Null ") + id,
+                                   "Envio_Iniciado = Null ") +
+                        id,
                     QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila Set Data_Enviado = GetDate(), "
-                                   "Envio_Iniciado = Null ") + id,
+                                   "Envio_Iniciado = Null ") +
+                        id,
                     ordem, parametros);
 }
 
 QVariant TentativasEnvio::valorDaLinha(const QString& tsql, const QString& sqlite, const QString& ordem) {
-    QSqlQuery q = conexao_.executar(conexao_.sql(tsql, sqlite) + QStringLiteral(" Where Ordem = ") + chaveNumerica(ordem));
+    QSqlQuery q =
+        conexao_.executar(conexao_.sql(tsql, sqlite) + QStringLiteral(" Where Ordem = ") + chaveNumerica(ordem));
     return q.next() ? q.value(0) : QVariant();
 }
 
@@ -83,12 +87,31 @@ QList<TentativasEnvio::Interrompido> TentativasEnvio::falharInterrompidos() {
     if (ordens.isEmpty())
         return ordens;
     conexao_.executar(
-        conexao_.sql(QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila Set Erro = :pErro, Envio_Iniciado = Null "),
-                     QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila Set Erro = :pErro, Envio_Iniciado = Null ")) +
+        conexao_.sql(
+            QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila Set Erro = :pErro, Envio_Iniciado = Null "),
+            QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila Set Erro = :pErro, Envio_Iniciado = Null ")) +
             condicao,
         {{QStringLiteral("pErro"), erroInterrompido()}});
     transacao.confirmar();
     return ordens;
+}
+
+QList<TentativasEnvio::Aguardando> TentativasEnvio::aguardandoNovaTentativa(int limite) {
+    const QString colunas = QStringLiteral(" Ordem, ID_Sessao, Fone_Contato, Nome_Contato, Rotina_Origem, "
+                                           "Tentativas_Envio, Data_Agendado From QN_Principal");
+    const QString condicao = QStringLiteral(" Prioridade >= 0 and Data_Agendado >= GetDate() and "
+                                            "Coalesce(Tentativas_Envio, 0) > 0 and Coalesce(Rotina_Origem, '') <> '-1' "
+                                            "Order By Data_Agendado, Ordem ");
+    QSqlQuery q = conexao_.executar(conexao_.sql(
+        QStringLiteral(" Select top %1").arg(limite) + colunas + QStringLiteral("..QN_Whatsapp_Fila Where ") +
+            kAbertaSqlServer + QStringLiteral(" and") + condicao,
+        QStringLiteral(" Select") + colunas + QStringLiteral(".QN_Whatsapp_Fila Where ") + kAbertaSqlite +
+            QStringLiteral(" and") + condicao + QStringLiteral("Limit %1").arg(limite)));
+    QList<Aguardando> linhas;
+    while (q.next())
+        linhas.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                       q.value(4).toString(), q.value(5).toInt(), lerDataHora(q.value(6))});
+    return linhas;
 }
 
 } // namespace talvora

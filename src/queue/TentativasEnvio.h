@@ -2,6 +2,8 @@
 
 #include "db/Conexao.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +38,16 @@ public:
     };
     // Rows whose send was under way when the process ended end failed with erroInterrompido().
     QList<Interrompido> falharInterrompidos();
+
+    // A row waiting for its next attempt after a passing fault.
+    struct Aguardando {
+        QString ordem, sessao, fone, nome, rotina;
+        int tentativas = 0; // attempts that failed in passing so far
+        QDateTime proxima;  // when it is due again
+    };
+    // The rows waiting for another attempt, the rows `status` counts as such (open, not disregarded, not yet due
+    // again), the soonest first, at most `limite`.
+    QList<Aguardando> aguardandoNovaTentativa(int limite);
 
 private:
     void executarNaLinha(const QString& tsql, const QString& sqlite, const QString& ordem, Parametros parametros = {});

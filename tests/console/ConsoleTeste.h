@@ -20,9 +20,10 @@ struct ConsoleTeste {
     TfrmPrincipalTL janela{*s.servico, operacoes, s.inst.conexao, s.registro, s.avisos, s.config};
 
     explicit ConsoleTeste(const QString& gateway = QStringLiteral("2"))
-        : s(gateway, [](Configuracao& c) {
+        : s(gateway, [this](Configuracao& c) {
               c.foneTeste = kFoneTeste;
               c.arquivo = QStringLiteral("/etc/voduda-talvora/talvora.ini"); // where it was read from
+              c.arquivoUltimaConexao = home.filePath(QStringLiteral(".config/voduda-talvora/Conexao.ini"));
           }) {
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());
     }

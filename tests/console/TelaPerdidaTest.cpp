@@ -39,6 +39,9 @@ TEST(TelaPerdida, TheProgramEndsSayingWhyAndLeavesTheQueueFree) {
     ini.definir(QStringLiteral("Servico"), QStringLiteral("VerificarInternet"), QStringLiteral("0"));
     ini.definir(QStringLiteral("Servico"), QStringLiteral("IntervaloFilaMs"), QStringLiteral("200"));
     ini.definir(QStringLiteral("Banco"), QStringLiteral("PastaDados"), inst.pasta());
+    // The window's size is kept beside the last connection: in the test's folder, not the user's.
+    ini.definir(QStringLiteral("Banco"), QStringLiteral("ArquivoUltimaConexao"),
+                inst.pasta() + QStringLiteral("/Conexao.ini"));
     const QString arquivo = inst.pasta() + QStringLiteral("/talvora.ini");
     ini.gravar(arquivo);
 
