@@ -148,24 +148,6 @@ QList<ErroFila> OperacoesConsole::maisErros(const QString& ordem) {
     }
 }
 
-std::optional<ResumoFila::Contagens> OperacoesConsole::contagens() {
-    try {
-        return EstadoFila(conexao_).contagens();
-    } catch (const Erro& e) {
-        registro_.erro(e.mensagem());
-        return std::nullopt;
-    }
-}
-
-QList<TentativasEnvio::Aguardando> OperacoesConsole::aguardandoNovaTentativa() {
-    try {
-        return TentativasEnvio(conexao_).aguardandoNovaTentativa(kLimiteNovaTentativa);
-    } catch (const Erro& e) {
-        registro_.erro(e.mensagem());
-        return {};
-    }
-}
-
 QList<Contato> OperacoesConsole::ListarContatos() {
     return listarContatos(conexao_);
 }

@@ -5,8 +5,6 @@
 #include "comum/Relogio.h"
 #include "erp/ListaContatos.h"
 #include "queue/ErroFila.h"
-#include "queue/EstadoFila.h"
-#include "queue/TentativasEnvio.h"
 
 #include <QList>
 #include <QString>
@@ -54,13 +52,6 @@ public:
     // The error list's page after row `ordem`, as the grid is scrolled; a failure is logged and ends the list
     // where it is (empty).
     QList<ErroFila> maisErros(const QString& ordem);
-
-    // The window header's figures, as `status` counts them; nullopt when they could not be read (logged).
-    std::optional<ResumoFila::Contagens> contagens();
-    // The rows waiting for another attempt after a passing fault, the soonest first, at most
-    // kLimiteNovaTentativa; a failure is logged and gives none.
-    static constexpr int kLimiteNovaTentativa = 200;
-    QList<TentativasEnvio::Aguardando> aguardandoNovaTentativa();
 
     // "Listar Contatos". Errors reach the caller.
     QList<Contato> ListarContatos();

@@ -62,7 +62,7 @@ TfrmPrincipalTL::TfrmPrincipalTL(ServicoTalvora& servico, OperacoesConsole& oper
                                  RegistroAtividade& registro, Avisos& avisos, const Configuracao& config,
                                  QWidget* parent)
     : QWidget(parent), servico_(servico), operacoes_(operacoes), conexao_(conexao), registro_(registro),
-      avisos_(avisos), config_(config), geometria_(config) {
+      avisos_(avisos), config_(config), geometria_(config), leitura_(conexao) {
     setObjectName(QStringLiteral("frmPrincipalTL"));
     setWindowTitle(QStringLiteral("Viruze API Talvora v1.9.1.10"));
     setWindowIcon(ImagensTalvora::iconeAplicativo());
@@ -106,6 +106,7 @@ TfrmPrincipalTL::TfrmPrincipalTL(ServicoTalvora& servico, OperacoesConsole& oper
 
     contagem_.setInterval(kContagemMs);
     connect(&contagem_, &QTimer::timeout, this, &TfrmPrincipalTL::atualizarContagens);
+    connect(&leitura_, &LeituraFilaConsole::lida, this, &TfrmPrincipalTL::mostrarLeitura);
 
     TimeAbertura.setSingleShot(true);
     TimeAbertura.setInterval(1000);
@@ -455,12 +456,17 @@ void TfrmPrincipalTL::atualizarContagens() {
     // Before the service runs there is no queue to count; hidden, nobody reads the figures.
     if (!isVisible() || servico_.fase() != ServicoTalvora::Fase::EmExecucao)
         return;
-    const auto contagens = operacoes_.contagens();
-    if (!contagens)
+    leitura_.pedir(abas_->currentIndex() == kAbaErros);
+}
+
+void TfrmPrincipalTL::mostrarLeitura(const LeituraFilaConsole::Leitura& leitura) {
+    if (!leitura.contagens) {
+        registro_.erro(leitura.erro);
         return;
-    LblContagens_->setText(textoContagens(*contagens));
-    if (abas_->currentIndex() == kAbaErros)
-        gradeNovaTentativa_->mostrar(operacoes_.aguardandoNovaTentativa(), contagens->novaTentativa);
+    }
+    LblContagens_->setText(textoContagens(*leitura.contagens));
+    if (leitura.comNovaTentativa)
+        gradeNovaTentativa_->mostrar(leitura.novaTentativa, leitura.contagens->novaTentativa);
 }
 
 void TfrmPrincipalTL::observarFila() {

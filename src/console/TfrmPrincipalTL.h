@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Configuracao.h"
+#include "app/LeituraFilaConsole.h"
 #include "comum/Avisos.h"
 #include "comum/RegistroAtividade.h"
 #include "console/GeometriaJanela.h"
@@ -66,8 +67,9 @@ public:
     QPlainTextEdit* MmLog() const { return MmLog_; }
     QLabel* imgInternet() const { return imgInternet_; }
     QLabel* LblStatusAutoEnvio() const { return LblStatusAutoEnvio_; }
-    // The queue's rows due, waiting for a retry, scheduled and failed, as `status` counts them; read again every
-    // kContagemMs while the window is on screen, and after each of the operator's actions on the queue.
+    // The queue's rows due, waiting for a retry, scheduled and failed, as `status` counts them; read again (off the
+    // window's thread) every kContagemMs while the window is on screen, and after each of the operator's actions on
+    // the queue; the rows waiting for a retry with them while the "Erros" tab is in front.
     QLabel* LblContagens() const { return LblContagens_; }
     static constexpr int kContagemMs = 10000;
     void atualizarContagens();
@@ -120,6 +122,7 @@ private:
     void observarFila();
     void mostrarJanelaEnvio();
     void mostrarDetalheErro();
+    void mostrarLeitura(const LeituraFilaConsole::Leitura& leitura);
     void guardarGeometria();
     // The embedded data could not be opened: says what to run, or creates the installation when the operator
     // agrees.
@@ -174,6 +177,7 @@ private:
     std::function<bool()> bandejaDisponivel_ = &QSystemTrayIcon::isSystemTrayAvailable;
     QList<QMetaObject::Connection> observacao_;
     GeometriaJanela geometria_;
+    LeituraFilaConsole leitura_;
 };
 
 } // namespace talvora

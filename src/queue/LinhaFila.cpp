@@ -35,8 +35,12 @@ QList<LinhaFila> LinhaFila::deConsulta(QSqlQuery& q) {
         l.Interpretar = q.value(interpretar).toInt() != 0;
         l.Data_Solicitacao = lerDataHora(q.value(solicitacao));
         l.Data_Agendado = lerDataHora(q.value(agendado));
-        l.Data_Entregue = lerDataHora(q.value(entregue)); // a query without the column gives null
-        l.Data_Lida = lerDataHora(q.value(lida));
+        // A query without the columns (the dispatcher's next row) leaves them null, without asking Qt for a column
+        // that is not there, which warns on standard error at every tick.
+        if (entregue >= 0)
+            l.Data_Entregue = lerDataHora(q.value(entregue));
+        if (lida >= 0)
+            l.Data_Lida = lerDataHora(q.value(lida));
         if (segundos >= 0)
             l.Segundos = q.value(segundos).toLongLong();
         linhas << std::move(l);

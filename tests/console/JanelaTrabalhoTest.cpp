@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTextDocumentFragment>
 #include <gtest/gtest.h>
 
@@ -124,10 +125,15 @@ TEST_F(JanelaTrabalhoTest, TheHeaderCountsTheQueueAsStatusDoesAndRetriesShowThei
     // A received message disregarded and one waiting for its time count apart, as in `status`.
     atualizar(QStringLiteral("Data_Agendado = %1, Tentativas_Envio = 1").arg(agora.arg(QStringLiteral("+600"))),
               c.s.enfileirar(QStringLiteral("-1"), QStringLiteral("5582900000041@c.us"), QStringLiteral("ignorada")));
+    // Shown again, the window reads the figures (off its thread: the test waits for them, 5 s at most).
+    QLabel* contagens = c.janela.LblContagens();
+    const auto mostra = [&](const QString& texto) {
+        return QTest::qWaitFor([&] { return contagens->text() == texto; }, 5000);
+    };
     c.janela.hide();
     c.janela.show();
-    EXPECT_EQ(c.janela.LblContagens()->text(),
-              QStringLiteral("Devidas: 2 · Nova tentativa: 0 · Agendadas: 3 · Falhas: 1"));
+    EXPECT_TRUE(mostra(QStringLiteral("Devidas: 2 · Nova tentativa: 0 · Agendadas: 3 · Falhas: 1")))
+        << contagens->text().toStdString();
 
     // The gateway cannot take the first due row now: it waits for its next attempt, and says when.
     c.s.gateway.enfileirar({503, R"({"status":503,"error":"Service Unavailable"})"});
@@ -135,17 +141,17 @@ TEST_F(JanelaTrabalhoTest, TheHeaderCountsTheQueueAsStatusDoesAndRetriesShowThei
     ASSERT_EQ(c.s.gateway.recebidas().size(), 1);
     c.janela.abas()->setCurrentIndex(2);
     const ResumoFila::Contagens status = EstadoFila(c.s.inst.conexao).ler().linhas;
-    EXPECT_EQ(c.janela.LblContagens()->text(),
-              QStringLiteral("Devidas: %1 · Nova tentativa: %2 · Agendadas: %3 · Falhas: %4")
-                  .arg(status.devidas)
-                  .arg(status.novaTentativa)
-                  .arg(status.agendadas)
-                  .arg(status.falhas));
     EXPECT_EQ(status.novaTentativa, 1);
+    EXPECT_TRUE(mostra(QStringLiteral("Devidas: %1 · Nova tentativa: %2 · Agendadas: %3 · Falhas: %4")
+                           .arg(status.devidas)
+                           .arg(status.novaTentativa)
+                           .arg(status.agendadas)
+                           .arg(status.falhas)))
+        << contagens->text().toStdString();
     GradeNovaTentativa* novas = c.janela.gradeNovaTentativa();
-    EXPECT_EQ(novas->title(), QStringLiteral("Aguardando nova tentativa: 1"));
     const QAbstractItemModel* m = novas->grade()->model();
-    ASSERT_EQ(m->rowCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->rowCount() == 1; }, 5000));
+    EXPECT_EQ(novas->title(), QStringLiteral("Aguardando nova tentativa: 1"));
     const QString ordem = m->index(0, 0).data().toString();
     EXPECT_EQ(c.s.coluna(ordem, QStringLiteral("Tentativas_Envio")).toInt(), 1);
     EXPECT_EQ(m->index(0, 2).data().toString(), c.s.coluna(ordem, QStringLiteral("Fone_Contato")).toString());
@@ -156,13 +162,14 @@ TEST_F(JanelaTrabalhoTest, TheHeaderCountsTheQueueAsStatusDoesAndRetriesShowThei
     // Its time come, the row is due again and leaves the list; emptying the queue leaves nothing to count.
     c.s.inst.relogio.avancar(61 * 1000);
     c.janela.atualizarContagens();
+    EXPECT_TRUE(mostra(QStringLiteral("Devidas: 2 · Nova tentativa: 0 · Agendadas: 3 · Falhas: 1")))
+        << contagens->text().toStdString();
     EXPECT_EQ(m->rowCount(), 0);
-    EXPECT_EQ(c.janela.LblContagens()->text(),
-              QStringLiteral("Devidas: 2 · Nova tentativa: 0 · Agendadas: 3 · Falhas: 1"));
+    EXPECT_EQ(novas->title(), QStringLiteral("Aguardando nova tentativa: 0"));
     c.s.avisos.resposta = true;
     c.janela.BtnApagarFila()->click();
-    EXPECT_EQ(c.janela.LblContagens()->text(),
-              QStringLiteral("Devidas: 0 · Nova tentativa: 0 · Agendadas: 0 · Falhas: 0"));
+    EXPECT_TRUE(mostra(QStringLiteral("Devidas: 0 · Nova tentativa: 0 · Agendadas: 0 · Falhas: 0")))
+        << contagens->text().toStdString();
 }
 
 } // namespace
