@@ -3,10 +3,13 @@
 # Only missing packages are installed; nothing already installed is upgraded, and the package lists are
 # refreshed only when something must be installed.
 set -e
+# xvfb, openbox, trayer, xdotool and x11-utils: the desktop program tested under a real X server with a window
+# manager and a system tray.
 PACOTES="build-essential cmake ninja-build pkg-config ccache file dpkg-dev
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc unixodbc-dev tdsodbc
     libsqlite3-dev sqlite3 libcurl4-openssl-dev libssl-dev ca-certificates nlohmann-json3-dev
-    libgtest-dev libgmock-dev libcpp-httplib-dev poppler-utils xvfb"
+    libgtest-dev libgmock-dev libcpp-httplib-dev poppler-utils xvfb
+    openbox trayer xdotool x11-utils"
 
 faltam=""
 for pacote in $PACOTES; do
