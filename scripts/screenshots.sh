@@ -39,6 +39,7 @@ IntervaloFilaMs=1500
 [Banco]
 PastaDados=$RAIZ/dados
 ArquivoChave=$RAIZ/chave-usuario
+ArquivoUltimaConexao=$RAIZ/Conexao.ini
 [Console]
 FoneTeste=5582999990001
 INI
@@ -52,6 +53,8 @@ Values ('1', '5582999990001@c.us', 'Ana Lima', 'Olá Ana, seu pedido 1042 foi se
        ('1', '5582999990004@c.us', 'Carla Souza', 'Carla, o orçamento 311 está pronto.', 'Msg1', datetime('now','localtime','-1 minute'), 1),
        ('1', '5582999990005@c.us', 'Davi Melo', 'Davi, sua encomenda chegou à loja.', 'Msg1', datetime('now','localtime','-1 minute'), 2),
        ('1', '5582999990006@c.us', 'Eva Rocha', 'Eva, lembrete da consulta de amanhã às 9h.', 'Msg1', datetime('now','localtime','-1 minute'), 2);
+Insert Into QN_Whatsapp_Fila (ID_Sessao, Fone_Contato, Nome_Contato, Mensagem, Rotina_Origem, Data_Agendado, Prioridade, Tentativas_Envio)
+Values ('1', '5582999990010@c.us', 'Igor Santos', 'Igor, sua nota fiscal está disponível.', 'Msg1', strftime('%Y-%m-%d %H:%M:%f','now','localtime','+4 minute'), 1, 1);
 Insert Into QN_Whatsapp_Fila (ID_Sessao, Fone_Contato, Nome_Contato, Mensagem, Rotina_Origem, Data_Agendado, Prioridade, Erro)
 Values ('1', '55829999A0007@c.us', 'Fábio Nunes', 'Fábio, seu boleto vence hoje.', 'Msg1', datetime('now','localtime','-9 minute'), 1, 'Erro número inválido: 55829999A0007@c.us'),
        ('2', '5582999990008@c.us', 'Gina Alves', 'Segue a nota fiscal', 'Arq1', datetime('now','localtime','-8 minute'), 1, 'Erro Arquivo não encontrado: /srv/notas/8811.pdf'),
@@ -103,6 +106,7 @@ ABA 166
 xdotool mousemove --window "$JANELA" 60 86 click 1   # "Listar Contatos"
 FOTO gerar-contatos 1
 ABA 252
+xdotool mousemove --window "$JANELA" 60 90 click 1   # the first failed row: its whole error below the list
 FOTO erros
 ABA 326
 FOTO parametros
