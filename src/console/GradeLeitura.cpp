@@ -5,7 +5,34 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace talvora {
+
+namespace {
+
+// The widest a column grows by itself: a whole chat address ("5582999990000@c.us") and its margins. Longer texts are
+// in the tooltip; the operator can still widen a column by hand.
+int larguraMaximaAutomatica(const QTableView* g) {
+    return g->fontMetrics().horizontalAdvance(QStringLiteral("5582999990000@c.us")) + 16;
+}
+
+// Widens the short columns to what their rows hold, up to the cap, never narrower than they are: a width the
+// operator set survives each refresh.
+void ajustarAoConteudo(QTableView* g, int colunaElastica) {
+    QHeaderView* titulos = g->horizontalHeader();
+    const int limite = larguraMaximaAutomatica(g);
+    const QAbstractItemView* vista = g; // QTableView hides this measure, the base class offers it
+    for (int c = 0; c < g->model()->columnCount(); ++c) {
+        if (c == colunaElastica)
+            continue;
+        const int desejada = std::min(vista->sizeHintForColumn(c), limite);
+        if (desejada > titulos->sectionSize(c))
+            titulos->resizeSection(c, desejada);
+    }
+}
+
+} // namespace
 
 QTableView* gradeLeitura(const QString& nome, ModeloTabela* modelo, int colunaElastica, QWidget* pai) {
     auto* g = new QTableView(pai);
@@ -20,6 +47,8 @@ QTableView* gradeLeitura(const QString& nome, ModeloTabela* modelo, int colunaEl
     for (int c = 0; c < modelo->columnCount(); ++c)
         titulos->resizeSection(c, titulos->sectionSizeHint(c));
     titulos->setSectionResizeMode(colunaElastica, QHeaderView::Stretch);
+    QObject::connect(modelo, &QAbstractItemModel::modelReset, g,
+                     [g, colunaElastica] { ajustarAoConteudo(g, colunaElastica); });
     return g;
 }
 

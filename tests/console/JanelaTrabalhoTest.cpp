@@ -85,6 +85,26 @@ TEST_F(JanelaTrabalhoTest, EveryGridFillsTheWindowItsLongTextColumnTakingTheRoom
     EXPECT_GT(j.DBGridErros()->horizontalHeader()->sectionSize(3), 500);
 }
 
+TEST_F(JanelaTrabalhoTest, ShortColumnsGrowToShowAWholeChatAddressButKeepAWidthSetByHand) {
+    const QString fone = QStringLiteral("5582900000001@c.us");
+    c.s.enfileirar(QStringLiteral("Msg1"), fone, QStringLiteral("Oi"));
+    QTableView* grade = c.janela.DBGridFila();
+    QHeaderView* titulos = grade->horizontalHeader();
+    int coluna = -1;
+    for (int col = 0; col < titulos->count(); ++col)
+        if (grade->model()->headerData(col, Qt::Horizontal).toString() == QStringLiteral("Fone Contato"))
+            coluna = col;
+    ASSERT_GE(coluna, 0);
+    titulos->resizeSection(coluna, 40);
+    c.s.tick();
+    ASSERT_EQ(grade->model()->rowCount(), 1);
+    EXPECT_GE(titulos->sectionSize(coluna), grade->fontMetrics().horizontalAdvance(fone));
+
+    titulos->resizeSection(coluna, 400);
+    c.s.tick();
+    EXPECT_EQ(titulos->sectionSize(coluna), 400);
+}
+
 TEST_F(JanelaTrabalhoTest, LongMessagesAndFailuresReadWholeInTheTipAndTheErrorsDetail) {
     const QString mensagem = QStringLiteral("Olá <Ana> & família,\nseu pedido ") + QString(400, QLatin1Char('x'));
     const QString ordem = c.s.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582900000001@c.us"), mensagem);
