@@ -99,9 +99,9 @@ int unfetch(sqlite3_file* f, sqlite3_int64 o, void* p) {
     return de(f)->real()->pMethods->xUnfetch(de(f)->real(), o, p);
 }
 
-const sqlite3_io_methods kMetodos = {3,        fechar,   ler,      escrever,  truncar,  sincronizar, tamanho,
-                                     travar,   destravar, reservada, controlar, setor,    caracteristicas,
-                                     shmMap,   shmLock,  shmBarrier, shmUnmap, fetch,   unfetch};
+const sqlite3_io_methods kMetodos = {3,       fechar,     ler,       escrever,  truncar, sincronizar,     tamanho,
+                                     travar,  destravar,  reservada, controlar, setor,   caracteristicas, shmMap,
+                                     shmLock, shmBarrier, shmUnmap,  fetch,     unfetch};
 
 int abrir(sqlite3_vfs*, sqlite3_filename nome, sqlite3_file* f, int flags, int* saida) {
     Arquivo* a = de(f);
@@ -114,18 +114,42 @@ int abrir(sqlite3_vfs*, sqlite3_filename nome, sqlite3_file* f, int flags, int* 
     return rc;
 }
 
-int apagar(sqlite3_vfs*, const char* n, int s) { return original->xDelete(original, n, s); }
-int acessar(sqlite3_vfs*, const char* n, int f, int* r) { return original->xAccess(original, n, f, r); }
-int caminho(sqlite3_vfs*, const char* n, int t, char* s) { return original->xFullPathname(original, n, t, s); }
-void* dlOpen(sqlite3_vfs*, const char* n) { return original->xDlOpen(original, n); }
-void dlErro(sqlite3_vfs*, int n, char* s) { original->xDlError(original, n, s); }
-void (*dlSimbolo(sqlite3_vfs*, void* p, const char* s))(void) { return original->xDlSym(original, p, s); }
-void dlFechar(sqlite3_vfs*, void* p) { original->xDlClose(original, p); }
-int aleatorio(sqlite3_vfs*, int n, char* s) { return original->xRandomness(original, n, s); }
-int dormir(sqlite3_vfs*, int n) { return original->xSleep(original, n); }
-int hora(sqlite3_vfs*, double* t) { return original->xCurrentTime(original, t); }
-int ultimoErro(sqlite3_vfs*, int n, char* s) { return original->xGetLastError(original, n, s); }
-int hora64(sqlite3_vfs*, sqlite3_int64* t) { return original->xCurrentTimeInt64(original, t); }
+int apagar(sqlite3_vfs*, const char* n, int s) {
+    return original->xDelete(original, n, s);
+}
+int acessar(sqlite3_vfs*, const char* n, int f, int* r) {
+    return original->xAccess(original, n, f, r);
+}
+int caminho(sqlite3_vfs*, const char* n, int t, char* s) {
+    return original->xFullPathname(original, n, t, s);
+}
+void* dlOpen(sqlite3_vfs*, const char* n) {
+    return original->xDlOpen(original, n);
+}
+void dlErro(sqlite3_vfs*, int n, char* s) {
+    original->xDlError(original, n, s);
+}
+void (*dlSimbolo(sqlite3_vfs*, void* p, const char* s))(void) {
+    return original->xDlSym(original, p, s);
+}
+void dlFechar(sqlite3_vfs*, void* p) {
+    original->xDlClose(original, p);
+}
+int aleatorio(sqlite3_vfs*, int n, char* s) {
+    return original->xRandomness(original, n, s);
+}
+int dormir(sqlite3_vfs*, int n) {
+    return original->xSleep(original, n);
+}
+int hora(sqlite3_vfs*, double* t) {
+    return original->xCurrentTime(original, t);
+}
+int ultimoErro(sqlite3_vfs*, int n, char* s) {
+    return original->xGetLastError(original, n, s);
+}
+int hora64(sqlite3_vfs*, sqlite3_int64* t) {
+    return original->xCurrentTimeInt64(original, t);
+}
 
 } // namespace
 

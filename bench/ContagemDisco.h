@@ -8,11 +8,11 @@ namespace talvora {
 // commit as frames (a page each); a commit is the frame that carries the database size; a checkpoint copies
 // frames into the database file.
 struct ContagemDisco {
-    qint64 commits = 0;           // commit frames written to a write-ahead log
-    qint64 paginasLog = 0;        // frames (pages) written to a write-ahead log
-    qint64 paginasBanco = 0;      // page writes to a database file (checkpoints and rollback journals' databases)
-    qint64 escritas = 0;          // write calls to any file, as the system sees them (pwrite)
-    qint64 sincronizacoes = 0;    // synced writes (fsync/fdatasync) of any file
+    qint64 commits = 0;        // commit frames written to a write-ahead log
+    qint64 paginasLog = 0;     // frames (pages) written to a write-ahead log
+    qint64 paginasBanco = 0;   // page writes to a database file (checkpoints and rollback journals' databases)
+    qint64 escritas = 0;       // write calls to any file, as the system sees them (pwrite)
+    qint64 sincronizacoes = 0; // synced writes (fsync/fdatasync) of any file
 
     ContagemDisco operator-(const ContagemDisco& antes) const {
         return {commits - antes.commits, paginasLog - antes.paginasLog, paginasBanco - antes.paginasBanco,

@@ -6,17 +6,18 @@
 // is counted beside it (commits, synced writes, pages written), per send; the totals of the whole process at the
 // end can be compared with `strace -f -c -e trace=pwrite64,fsync,fdatasync`.
 //
-//     bench_tick_despachante [--sizes 10000,100000,1000000] [--ticks 200]
+//     bench_tick_despachante [--sizes 10000,100000,1000000] [--ticks 200] [--sync completa|normal] [--statements]
 
+#include "ContagemDisco.h"
+#include "FilaGrande.h"
+#include "GatewayLoopback.h"
+#include "TempoComandos.h"
 #include "app/Configuracao.h"
 #include "app/ParametrosServico.h"
 #include "app/ServicoTalvora.h"
 #include "comum/AvisosRegistro.h"
 #include "comum/Erro.h"
 #include "schema/Instalacao.h"
-#include "ContagemDisco.h"
-#include "FilaGrande.h"
-#include "GatewayLoopback.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 using namespace talvora;
@@ -77,14 +79,16 @@ struct Medida {
     ContagemDisco disco; // of the timed ticks only
 };
 
-Medida medir(qint64 linhas, int ticksPedidos) {
+Medida medir(qint64 linhas, int ticksPedidos, Sincronizacao sincronizacao, bool comandos) {
     QTemporaryDir pasta;
     if (!pasta.isValid())
         throw Erro(QStringLiteral("Cannot create a temporary folder: %1").arg(pasta.errorString()));
     Medida m;
     m.linhas = linhas;
     RelogioManual relogio;
-    Conexao conexao(ConfigConexao::embutida(pasta.path()), &relogio);
+    ConfigConexao configConexao = ConfigConexao::embutida(pasta.path());
+    configConexao.sincronizacao = sincronizacao;
+    Conexao conexao(configConexao, &relogio);
     instalarEmbutido(conexao);
     QElapsedTimer preenchimento;
     preenchimento.start();
@@ -119,6 +123,9 @@ Medida medir(qint64 linhas, int ticksPedidos) {
     servico.Abertura();
     servico.TimeInternetTimer();
 
+    std::optional<TempoComandos> tempoComandos;
+    if (comandos)
+        tempoComandos.emplace(conexao);
     std::vector<double> ticks, pedidos, bancos;
     const QString fone = QStringLiteral("5582991234567");
     const QString texto = QStringLiteral("Sua compra na Loja Central foi confirmada e já está em separação.");
@@ -135,6 +142,9 @@ Medida medir(qint64 linhas, int ticksPedidos) {
         pedidos.push_back(ms(t));
         bancos.push_back(ticks.back() - pedidos.back());
     }
+    if (tempoComandos)
+        tempoComandos->imprimir(12, std::max(1, m.ticks));
+    tempoComandos.reset();
     m.tick = resumir(ticks);
     m.pedido = resumir(pedidos);
     m.banco = resumir(bancos);
@@ -159,20 +169,30 @@ int main(int argc, char** argv) {
                       QStringLiteral("LIST"), QStringLiteral("10000,100000,1000000")});
     opcoes.addOption({QStringLiteral("ticks"), QStringLiteral("Ticks timed per size (at most the due rows)."),
                       QStringLiteral("N"), QStringLiteral("200")});
+    opcoes.addOption({QStringLiteral("sync"),
+                      QStringLiteral("[Banco] Sincronizacao: completa (the default) or normal."),
+                      QStringLiteral("LEVEL"), QStringLiteral("completa")});
+    opcoes.addOption({QStringLiteral("statements"),
+                      QStringLiteral("Prints, before each size's line, the statements that took longest.")});
     opcoes.process(app);
     const std::vector<qint64> tamanhos = lerTamanhos(opcoes.value(QStringLiteral("sizes")));
     if (tamanhos.empty())
         return 2;
     bool ticksOk = false;
     const int ticks = opcoes.value(QStringLiteral("ticks")).toInt(&ticksOk);
-    if (!ticksOk || ticks < 1)
+    const QString sync = opcoes.value(QStringLiteral("sync"));
+    if (!ticksOk || ticks < 1 || (sync != QLatin1String("completa") && sync != QLatin1String("normal")))
         opcoes.showHelp(2);
+    const Sincronizacao sincronizacao =
+        sync == QLatin1String("normal") ? Sincronizacao::Normal : Sincronizacao::Completa;
 
-    std::printf("Dispatcher tick on the embedded database, gateway on loopback answering at once; times in ms.\n"
+    std::printf("Dispatcher tick on the embedded database (Sincronizacao=%s), gateway on loopback answering at "
+                "once; times in ms.\n"
                 "request: the same send timed on its own after each tick; database: tick minus that request.\n"
                 "sent: rows marked sent with the gateway's id / ticks; left: rows still due afterwards.\n"
                 "per send, during the ticks: commits, synced writes (fsync/fdatasync), pages written to the\n"
-                "write-ahead log, page writes to the database files (checkpoints), write calls (pwrite).\n\n");
+                "write-ahead log, page writes to the database files (checkpoints), write calls (pwrite).\n\n",
+                qPrintable(sync));
     std::printf("%9s %6s %5s %6s | %-23s | %-23s | %-16s | %-14s | %s\n", "rows", "due", "ticks", "fill s",
                 "tick median  p90    max", "request median p90  max", "database med p90", "sent, left",
                 "commits syncs log-pages db-pages writes");
@@ -181,7 +201,7 @@ int main(int argc, char** argv) {
     bool conferido = true;
     try {
         for (const qint64 linhas : tamanhos) {
-            const Medida m = medir(linhas, ticks);
+            const Medida m = medir(linhas, ticks, sincronizacao, opcoes.isSet(QStringLiteral("statements")));
             const bool ok = m.enviadas == m.ticks && m.restantes == m.devidas - m.ticks && m.pedidos == 2L * m.ticks;
             conferido = conferido && ok;
             const double envios = std::max<qint64>(1, m.enviadas);
@@ -206,7 +226,7 @@ int main(int argc, char** argv) {
                 maior.banco.mediana / menor.banco.mediana);
     const double syncsPorEnvio = double(maior.disco.sincronizacoes) / std::max<qint64>(1, maior.enviadas);
     std::printf("target (tick median under 3 ms at %lld rows and within 1.5x of %lld rows; at most 2 synced writes "
-                "per send): %s\n",
+                "per send at the default level): %s\n",
                 maior.linhas, menor.linhas,
                 maior.tick.mediana < 3 && razao <= 1.5 && syncsPorEnvio <= 2 ? "met" : "not met");
     const ContagemDisco total = contagemDisco();

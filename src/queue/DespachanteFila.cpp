@@ -298,10 +298,15 @@ void DespachanteFila::novaTentativaOuFalha(const LinhaFila& linha, const QString
         falhar(linha, QStringLiteral("Erro ") + falha.motivo, mensagem);
         return;
     }
-    // A failed attempt is a failure in the log too, though the row is tried again.
-    p_.armazem.GravarLog(linha.ID_Sessao, mensagem, QStringLiteral("Falha no envio: ") + falha.motivo);
     const int espera = p_.esperasNovaTentativaSegundos[feitas];
-    p_.tentativas.agendarNovaTentativa(linha.Ordem, espera);
+    {
+        // One commit for the attempt's log row and the row's new time. A failed attempt is a failure in the log
+        // too, though the row is tried again.
+        Transacao transacao(p_.conexao);
+        p_.armazem.GravarLog(linha.ID_Sessao, mensagem, QStringLiteral("Falha no envio: ") + falha.motivo);
+        p_.tentativas.agendarNovaTentativa(linha.Ordem, espera);
+        transacao.confirmar();
+    }
     QString linhaNova = QStringLiteral("Nova tentativa do registro %1 (sessão %2, %3) em %4 s, tentativa %5 de %6: %7")
                             .arg(linha.Ordem, linha.ID_Sessao, linha.Fone_Contato)
                             .arg(espera)

@@ -28,16 +28,19 @@ bool TentativasEnvio::marcarEnviado(const QString& ordem, const QString& idMsg, 
         junto();
     const int alteradas =
         executarNaLinha(QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila Set Data_Enviado = GetDate(), "
-                                       "Envio_Iniciado = Null ") + id,
+                                       "Envio_Iniciado = Null ") +
+                            id,
                         QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila Set Data_Enviado = GetDate(), "
-                                       "Envio_Iniciado = Null ") + id,
+                                       "Envio_Iniciado = Null ") +
+                            id,
                         ordem, parametros);
     transacao.confirmar();
     return alteradas == 1;
 }
 
 QVariant TentativasEnvio::valorDaLinha(const QString& tsql, const QString& sqlite, const QString& ordem) {
-    QSqlQuery q = conexao_.executar(conexao_.sql(tsql, sqlite) + QStringLiteral(" Where Ordem = ") + chaveNumerica(ordem));
+    QSqlQuery q =
+        conexao_.executar(conexao_.sql(tsql, sqlite) + QStringLiteral(" Where Ordem = ") + chaveNumerica(ordem));
     return q.next() ? q.value(0) : QVariant();
 }
 
@@ -90,8 +93,9 @@ QList<TentativasEnvio::Interrompido> TentativasEnvio::falharInterrompidos() {
     if (ordens.isEmpty())
         return ordens;
     conexao_.executar(
-        conexao_.sql(QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila Set Erro = :pErro, Envio_Iniciado = Null "),
-                     QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila Set Erro = :pErro, Envio_Iniciado = Null ")) +
+        conexao_.sql(
+            QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila Set Erro = :pErro, Envio_Iniciado = Null "),
+            QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila Set Erro = :pErro, Envio_Iniciado = Null ")) +
             condicao,
         {{QStringLiteral("pErro"), erroInterrompido()}});
     transacao.confirmar();
