@@ -4,7 +4,8 @@
 // Every timed validation tick has a row to handle (at most as many ticks as rows wait), so the sizes compare the
 // same work; each tick's commits and synced writes are counted beside its time.
 //
-//     bench_interpretador [--sizes 10000,1000000] [--clients 100000] [--runs 200] [--statements]
+//     bench_interpretador [--sizes 10000,1000000] [--clients 100000] [--runs 200] [--sync completa|normal]
+//                         [--statements]
 
 #include "ContagemDisco.h"
 #include "FilaGrande.h"
@@ -73,10 +74,13 @@ void preencherRecebidas(Conexao& conexao, qint64 linhas, const QDateTime& agora)
         "With Recursive s(n) As (Select 1 Union All Select n + 1 From s Where n < 20) Select n, 'FOTO', 1 From s"));
 }
 
-Tempos medirValidacao(qint64 linhas, int vezes, qint64& agendadas, ContagemDisco& disco, bool comandos) {
+Tempos medirValidacao(qint64 linhas, int vezes, Sincronizacao sincronizacao, qint64& agendadas, ContagemDisco& disco,
+                      bool comandos) {
     QTemporaryDir pasta;
     RelogioFixo relogio;
-    Conexao conexao(ConfigConexao::embutida(pasta.path()), &relogio);
+    ConfigConexao config = ConfigConexao::embutida(pasta.path());
+    config.sincronizacao = sincronizacao;
+    Conexao conexao(config, &relogio);
     instalarEmbutido(conexao);
     preencherFila(conexao, linhas - linhas / 100, 20, relogio.agora());
     preencherRecebidas(conexao, linhas / 100, relogio.agora());
@@ -170,6 +174,9 @@ int main(int argc, char** argv) {
                       QStringLiteral("N"), QStringLiteral("100000")});
     opcoes.addOption({QStringLiteral("runs"), QStringLiteral("Operations timed per measure."), QStringLiteral("N"),
                       QStringLiteral("200")});
+    opcoes.addOption({QStringLiteral("sync"),
+                      QStringLiteral("[Banco] Sincronizacao: completa (the default) or normal."),
+                      QStringLiteral("LEVEL"), QStringLiteral("completa")});
     opcoes.addOption({QStringLiteral("statements"),
                       QStringLiteral("Prints, before each size's line, the statements that took longest.")});
     opcoes.process(app);
@@ -177,18 +184,21 @@ int main(int argc, char** argv) {
     bool ok1 = false, ok2 = false;
     const qint64 clientes = opcoes.value(QStringLiteral("clients")).toLongLong(&ok1);
     const int vezes = opcoes.value(QStringLiteral("runs")).toInt(&ok2);
-    if (tamanhos.empty() || !ok1 || clientes < 1 || !ok2 || vezes < 1)
+    const std::optional<Sincronizacao> sincronizacao = lerSincronizacao(opcoes.value(QStringLiteral("sync")));
+    if (tamanhos.empty() || !ok1 || clientes < 1 || !ok2 || vezes < 1 || !sincronizacao)
         opcoes.showHelp(2);
     try {
-        std::printf("Validation tick on the embedded database (1%% of the queue waits for validation); ms.\n");
+        std::printf("Validation tick on the embedded database (1%% of the queue waits for validation, "
+                    "Sincronizacao=%s); ms.\n",
+                    qPrintable(opcoes.value(QStringLiteral("sync"))));
         std::printf("%9s %9s %5s | %8s %8s | %9s | %s\n", "rows", "waiting", "ticks", "median", "max", "scheduled",
                     "per tick: commits syncs log-pages");
         std::vector<double> medianas;
         for (const qint64 linhas : tamanhos) {
             qint64 agendadas = 0;
             ContagemDisco disco;
-            const Tempos t =
-                medirValidacao(linhas, vezes, agendadas, disco, opcoes.isSet(QStringLiteral("statements")));
+            const Tempos t = medirValidacao(linhas, vezes, *sincronizacao, agendadas, disco,
+                                            opcoes.isSet(QStringLiteral("statements")));
             medianas.push_back(t.mediana);
             const double n = double(std::min<qint64>(vezes, linhas / 100));
             std::printf("%9lld %9lld %5.0f | %8.3f %8.3f | %9lld | %7.2f %5.2f %9.2f\n", linhas, linhas / 100, n,

@@ -181,10 +181,9 @@ int main(int argc, char** argv) {
     bool ticksOk = false;
     const int ticks = opcoes.value(QStringLiteral("ticks")).toInt(&ticksOk);
     const QString sync = opcoes.value(QStringLiteral("sync"));
-    if (!ticksOk || ticks < 1 || (sync != QLatin1String("completa") && sync != QLatin1String("normal")))
+    const std::optional<Sincronizacao> sincronizacao = lerSincronizacao(sync);
+    if (!ticksOk || ticks < 1 || !sincronizacao)
         opcoes.showHelp(2);
-    const Sincronizacao sincronizacao =
-        sync == QLatin1String("normal") ? Sincronizacao::Normal : Sincronizacao::Completa;
 
     std::printf("Dispatcher tick on the embedded database (Sincronizacao=%s), gateway on loopback answering at "
                 "once; times in ms.\n"
@@ -201,7 +200,7 @@ int main(int argc, char** argv) {
     bool conferido = true;
     try {
         for (const qint64 linhas : tamanhos) {
-            const Medida m = medir(linhas, ticks, sincronizacao, opcoes.isSet(QStringLiteral("statements")));
+            const Medida m = medir(linhas, ticks, *sincronizacao, opcoes.isSet(QStringLiteral("statements")));
             const bool ok = m.enviadas == m.ticks && m.restantes == m.devidas - m.ticks && m.pedidos == 2L * m.ticks;
             conferido = conferido && ok;
             const double envios = std::max<qint64>(1, m.enviadas);
