@@ -42,6 +42,15 @@ void preencherFila(Conexao& conexao, qint64 linhas, int sessoes, const QDateTime
     conexao.executar(QStringLiteral("COMMIT"));
 }
 
+std::optional<Sincronizacao> lerSincronizacao(const QString& nivel) {
+    if (nivel == QLatin1String("completa"))
+        return Sincronizacao::Completa;
+    if (nivel == QLatin1String("normal"))
+        return Sincronizacao::Normal;
+    std::fprintf(stderr, "Invalid sync level: %s (completa or normal)\n", qPrintable(nivel));
+    return std::nullopt;
+}
+
 std::vector<qint64> lerTamanhos(const QString& lista) {
     std::vector<qint64> tamanhos;
     for (const QString& t : lista.split(QLatin1Char(','), Qt::SkipEmptyParts)) {

@@ -3,6 +3,7 @@
 #include "db/Conexao.h"
 
 #include <QDateTime>
+#include <optional>
 #include <vector>
 
 namespace talvora {
@@ -12,6 +13,9 @@ namespace talvora {
 // order of i, and due rows take the `sessoes` sessions in turn in that order; the session table gets those
 // sessions.
 void preencherFila(Conexao& conexao, qint64 linhas, int sessoes, const QDateTime& agora);
+
+// The level of a "--sync" option (completa, normal); none, with the reason on standard error, for another value.
+std::optional<Sincronizacao> lerSincronizacao(const QString& nivel);
 
 // The queue sizes of a "--sizes" option ("10000,100000,1000000"); empty, with the reason on standard error,
 // when there is none or one is not a number of at least 100 rows.

@@ -1,10 +1,15 @@
 // The command interpreter on the embedded database: a validation tick (one waiting received row matched and
 // scheduled or disregarded) as the queue grows, 1% of its rows being received rows that wait; and the
 // identification of a sender by phone among ERP clients whose WhatsApp numbers are typed in every usual way.
+// Every timed validation tick has a row to handle (at most as many ticks as rows wait), so the sizes compare the
+// same work; each tick's commits and synced writes are counted beside its time.
 //
-//     bench_interpretador [--sizes 10000,1000000] [--clients 100000] [--runs 200]
+//     bench_interpretador [--sizes 10000,1000000] [--clients 100000] [--runs 200] [--sync completa|normal]
+//                         [--statements]
 
+#include "ContagemDisco.h"
 #include "FilaGrande.h"
+#include "TempoComandos.h"
 #include "comum/Erro.h"
 #include "db/DataHora.h"
 #include "erp/BuscasErp.h"
@@ -20,6 +25,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 using namespace talvora;
@@ -68,10 +74,13 @@ void preencherRecebidas(Conexao& conexao, qint64 linhas, const QDateTime& agora)
         "With Recursive s(n) As (Select 1 Union All Select n + 1 From s Where n < 20) Select n, 'FOTO', 1 From s"));
 }
 
-Tempos medirValidacao(qint64 linhas, int vezes, qint64& agendadas) {
+Tempos medirValidacao(qint64 linhas, int vezes, Sincronizacao sincronizacao, qint64& agendadas, ContagemDisco& disco,
+                      bool comandos) {
     QTemporaryDir pasta;
     RelogioFixo relogio;
-    Conexao conexao(ConfigConexao::embutida(pasta.path()), &relogio);
+    ConfigConexao config = ConfigConexao::embutida(pasta.path());
+    config.sincronizacao = sincronizacao;
+    Conexao conexao(config, &relogio);
     instalarEmbutido(conexao);
     preencherFila(conexao, linhas - linhas / 100, 20, relogio.agora());
     preencherRecebidas(conexao, linhas / 100, relogio.agora());
@@ -81,13 +90,21 @@ Tempos medirValidacao(qint64 linhas, int vezes, qint64& agendadas) {
     ArmazemFila armazem(conexao, registro, gerais);
     QTimer timer;
     ValidaInterpretar valida(conexao, armazem, registro, timer, FiltroSessao());
+    std::optional<TempoComandos> tempoComandos;
+    if (comandos)
+        tempoComandos.emplace(conexao);
     std::vector<double> tempos;
+    vezes = int(std::min<qint64>(vezes, linhas / 100));
+    const ContagemDisco antes = contagemDisco();
     for (int i = 0; i < vezes; ++i) {
         QElapsedTimer t;
         t.start();
         valida.TimeValidaInterpretarTimer();
         tempos.push_back(ms(t));
     }
+    disco = contagemDisco() - antes;
+    if (tempoComandos)
+        tempoComandos->imprimir(8, vezes);
     QSqlQuery q = conexao.executar(QStringLiteral("Select Count(*) From QN_Principal.QN_Whatsapp_Fila Where "
                                                   "Interpretar = 1 and Data_Agendado Is Not Null"));
     agendadas = q.next() ? q.value(0).toLongLong() : -1;
@@ -147,6 +164,7 @@ Tempos medirIdentificacao(qint64 clientes, int vezes, int& acertos) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    contarDisco();
     QCommandLineParser opcoes;
     opcoes.setApplicationDescription(QStringLiteral("Times command matching and identification by phone."));
     opcoes.addHelpOption();
@@ -156,26 +174,41 @@ int main(int argc, char** argv) {
                       QStringLiteral("N"), QStringLiteral("100000")});
     opcoes.addOption({QStringLiteral("runs"), QStringLiteral("Operations timed per measure."), QStringLiteral("N"),
                       QStringLiteral("200")});
+    opcoes.addOption({QStringLiteral("sync"),
+                      QStringLiteral("[Banco] Sincronizacao: completa (the default) or normal."),
+                      QStringLiteral("LEVEL"), QStringLiteral("completa")});
+    opcoes.addOption({QStringLiteral("statements"),
+                      QStringLiteral("Prints, before each size's line, the statements that took longest.")});
     opcoes.process(app);
     const std::vector<qint64> tamanhos = lerTamanhos(opcoes.value(QStringLiteral("sizes")));
     bool ok1 = false, ok2 = false;
     const qint64 clientes = opcoes.value(QStringLiteral("clients")).toLongLong(&ok1);
     const int vezes = opcoes.value(QStringLiteral("runs")).toInt(&ok2);
-    if (tamanhos.empty() || !ok1 || clientes < 1 || !ok2 || vezes < 1)
+    const std::optional<Sincronizacao> sincronizacao = lerSincronizacao(opcoes.value(QStringLiteral("sync")));
+    if (tamanhos.empty() || !ok1 || clientes < 1 || !ok2 || vezes < 1 || !sincronizacao)
         opcoes.showHelp(2);
     try {
-        std::printf("Validation tick on the embedded database (1%% of the queue waits for validation); ms.\n");
-        std::printf("%9s %9s | %8s %8s | %s\n", "rows", "waiting", "median", "max", "scheduled");
+        std::printf("Validation tick on the embedded database (1%% of the queue waits for validation, "
+                    "Sincronizacao=%s); ms.\n",
+                    qPrintable(opcoes.value(QStringLiteral("sync"))));
+        std::printf("%9s %9s %5s | %8s %8s | %9s | %s\n", "rows", "waiting", "ticks", "median", "max", "scheduled",
+                    "per tick: commits syncs log-pages");
         std::vector<double> medianas;
         for (const qint64 linhas : tamanhos) {
             qint64 agendadas = 0;
-            const Tempos t = medirValidacao(linhas, vezes, agendadas);
+            ContagemDisco disco;
+            const Tempos t = medirValidacao(linhas, vezes, *sincronizacao, agendadas, disco,
+                                            opcoes.isSet(QStringLiteral("statements")));
             medianas.push_back(t.mediana);
-            std::printf("%9lld %9lld | %8.3f %8.3f | %lld\n", linhas, linhas / 100, t.mediana, t.maximo, agendadas);
+            const double n = double(std::min<qint64>(vezes, linhas / 100));
+            std::printf("%9lld %9lld %5.0f | %8.3f %8.3f | %9lld | %7.2f %5.2f %9.2f\n", linhas, linhas / 100, n,
+                        t.mediana, t.maximo, agendadas, disco.commits / n, disco.sincronizacoes / n,
+                        disco.paginasLog / n);
             std::fflush(stdout);
         }
-        const bool validacao = medianas.back() < 5 && medianas.back() <= 2 * medianas.front();
-        std::printf("target (largest median under 5 ms and at most twice the smallest): %s\n\n",
+        const bool validacao = medianas.back() < 5 && medianas.back() < 1.5 * medianas.front();
+        std::printf("ratio of the medians, largest to smallest: %.2f\n", medianas.back() / medianas.front());
+        std::printf("target (largest median under 5 ms and under 1.5 times the smallest): %s\n\n",
                     validacao ? "met" : "not met");
 
         int acertos = 0;

@@ -126,6 +126,13 @@ Configuracao Configuracao::ler(const QString& arquivo) {
     l.texto("Banco", "ServidorPadrao", c.servidorPadrao);
     l.texto("Banco", "UsuarioPadrao", c.usuarioPadrao);
     l.inteiro("Banco", "TimeoutLoginSegundos", c.timeoutLoginSegundos, 1);
+    QString sincronizacao;
+    l.texto("Banco", "Sincronizacao", sincronizacao);
+    if (sincronizacao.compare(QLatin1String("normal"), Qt::CaseInsensitive) == 0)
+        c.sincronizacao = Sincronizacao::Normal;
+    else if (!sincronizacao.isEmpty() && sincronizacao.compare(QLatin1String("completa"), Qt::CaseInsensitive) != 0)
+        throw Erro(QStringLiteral("Configuração inválida: [Banco] Sincronizacao=%1 (use completa ou normal)")
+                       .arg(sincronizacao));
     l.texto("Banco", "ArquivoUltimaConexao", c.arquivoUltimaConexao);
     l.texto("Banco", "ArquivoChave", c.arquivoChave);
     l.texto("Banco", "ArquivoRedes", c.arquivoRedes);
@@ -184,6 +191,7 @@ ConfigConexao Configuracao::configConexao() const {
     cc.servidor = servidorPadrao;
     cc.usuario = usuarioPadrao;
     cc.timeoutLoginSegundos = timeoutLoginSegundos;
+    cc.sincronizacao = sincronizacao;
     return cc;
 }
 

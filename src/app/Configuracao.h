@@ -23,7 +23,8 @@ namespace talvora {
 //              the others), CarenciaEncerramentoSegundos (how long a stop lets a send in flight finish)
 //   [Banco]    Backend (embutido | sqlserver), PastaDados, DriverOdbc, ServidorPadrao, UsuarioPadrao,
 //              TimeoutLoginSegundos, ArquivoUltimaConexao, ArquivoChave, ArquivoRedes (the network list),
-//              DeslocamentoSenha (the shift of the list's scrambled passwords)
+//              DeslocamentoSenha (the shift of the list's scrambled passwords), Sincronizacao (completa | normal:
+//              whether each commit of the embedded database waits for the disk)
 //   [Console]  FoneTeste (the test number the desktop's test panel offers)
 //   [ConnectTo] SQL Server client aliases, any key, values as the client tools write them
 //   [Http]     TimeoutConexaoMs, SemProgressoSegundos (a request ends when nothing moves for that long; no limit
@@ -63,6 +64,7 @@ struct Configuracao {
     QString servidorPadrao;
     QString usuarioPadrao;
     int timeoutLoginSegundos = 15;
+    Sincronizacao sincronizacao = Sincronizacao::Completa;
     QString arquivoUltimaConexao;
     QString arquivoChave; // per-user protection key (empty: the default path)
     QString arquivoRedes;

@@ -138,6 +138,10 @@ void Conexao::abrirEmbutido(QSqlDatabase& db, bool exigirArquivos) {
             executar(QStringLiteral("ATTACH DATABASE :arquivo AS %1").arg(QLatin1String(nome)), {{"arquivo", arquivo}});
             // Another program (the ERP) writes into the same files: wait for its locks instead of failing.
             executar(QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(QLatin1String(nome)));
+            executar(QStringLiteral("PRAGMA %1.synchronous = %2")
+                         .arg(QLatin1String(nome), config_.sincronizacao == Sincronizacao::Normal
+                                                       ? QStringLiteral("NORMAL")
+                                                       : QStringLiteral("FULL")));
         } catch (const Erro& e) {
             throw Erro(QStringLiteral("%1: %2").arg(arquivo, e.mensagem()));
         }

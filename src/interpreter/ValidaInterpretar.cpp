@@ -4,6 +4,7 @@
 #include "queue/ChaveFila.h"
 #include "queue/FormatoPtBr.h"
 #include "queue/TextoVinculado.h"
+#include "schema/CondicoesFila.h"
 
 namespace talvora {
 namespace {
@@ -25,9 +26,7 @@ ValidaInterpretar::ValidaInterpretar(Conexao& conexao, ArmazemFila& armazem, Reg
 std::optional<ValidaInterpretar::Recebida> ValidaInterpretar::proximaRecebida() {
     Parametros parametros;
     filtro_.vincular(parametros);
-    const QString condicao = QStringLiteral(
-        " Where Interpretar = 1 and (Rotina_Origem Is Null or Rotina_Origem = '' or Rotina_Origem = 'base64') "
-        " and Data_Agendado Is Null and Data_Enviado Is Null ");
+    const QString condicao = QStringLiteral(" Where ") + kAguardandoValidacao + QLatin1Char(' ');
     QSqlQuery q = conexao_.executar(
         conexao_.sql(QStringLiteral(" Select Top 1 Ordem, ID_Sessao, Mensagem, Fone_Contato "
                                     " From QN_Principal..QN_Whatsapp_Fila ") +

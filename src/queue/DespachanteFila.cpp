@@ -274,15 +274,19 @@ void DespachanteFila::concluir(const LinhaFila& linha, const QString& mensagem, 
         return;
     }
     const int Tamanho_Msg = std::max<int>(20, int(mensagem.size()));
-    p_.ritmo.Calcular_Proxima(linha.ID_Sessao, Tamanho_Msg / 12);
-    const bool marcado = pendente_.marcar(ordem, envio.idMsg);
+    // The session's pace shares the sent mark's commit: one durable write after the request.
+    const bool marcado = pendente_.marcar(ordem, envio.idMsg, [this, sessao = linha.ID_Sessao, Tamanho_Msg] {
+        p_.ritmo.Calcular_Proxima(sessao, Tamanho_Msg / 12);
+    });
     p_.registro.adicionar(
         QStringLiteral("Enviado: registro %1, sessão %2, %3, %4")
             .arg(ordem, linha.ID_Sessao, linha.Fone_Contato,
                  envio.idMsg.isEmpty() ? QStringLiteral("HTTP ") + envio.codigo : QStringLiteral("id ") + envio.idMsg));
     if (!marcado)
         return;
-    lerProximo();
+    // Only the panel shows the next row: a daemon does not read it again after every send.
+    if (isSignalConnected(QMetaMethod::fromSignal(&DespachanteFila::proximoRegistro)))
+        lerProximo();
     QCoreApplication::processEvents();
 }
 
@@ -294,10 +298,15 @@ void DespachanteFila::novaTentativaOuFalha(const LinhaFila& linha, const QString
         falhar(linha, QStringLiteral("Erro ") + falha.motivo, mensagem);
         return;
     }
-    // A failed attempt is a failure in the log too, though the row is tried again.
-    p_.armazem.GravarLog(linha.ID_Sessao, mensagem, QStringLiteral("Falha no envio: ") + falha.motivo);
     const int espera = p_.esperasNovaTentativaSegundos[feitas];
-    p_.tentativas.agendarNovaTentativa(linha.Ordem, espera);
+    {
+        // One commit for the attempt's log row and the row's new time. A failed attempt is a failure in the log
+        // too, though the row is tried again.
+        Transacao transacao(p_.conexao);
+        p_.armazem.GravarLog(linha.ID_Sessao, mensagem, QStringLiteral("Falha no envio: ") + falha.motivo);
+        p_.tentativas.agendarNovaTentativa(linha.Ordem, espera);
+        transacao.confirmar();
+    }
     QString linhaNova = QStringLiteral("Nova tentativa do registro %1 (sessão %2, %3) em %4 s, tentativa %5 de %6: %7")
                             .arg(linha.Ordem, linha.ID_Sessao, linha.Fone_Contato)
                             .arg(espera)

@@ -18,7 +18,9 @@ QList<LinhaFila> LinhaFila::deConsulta(QSqlQuery& q) {
               segundos = indice("Segundos");
     QList<LinhaFila> linhas;
     while (q.next()) {
-        const auto texto = [&](int i) { return q.value(i).toString(); };
+        // A query without a column leaves it empty (asking for it would warn on every row).
+        const auto valor = [&](int i) { return i >= 0 ? q.value(i) : QVariant(); };
+        const auto texto = [&](int i) { return valor(i).toString(); };
         LinhaFila l;
         l.Ordem = texto(ordem);
         l.ID_Sessao = texto(sessao);
@@ -32,17 +34,12 @@ QList<LinhaFila> LinhaFila::deConsulta(QSqlQuery& q) {
         l.Ordem_Registro = texto(registro);
         l.Filtro = texto(filtro);
         l.Prioridade = texto(prioridade);
-        l.Interpretar = q.value(interpretar).toInt() != 0;
-        l.Data_Solicitacao = lerDataHora(q.value(solicitacao));
-        l.Data_Agendado = lerDataHora(q.value(agendado));
-        // A query without the columns (the dispatcher's next row) leaves them null, without asking Qt for a column
-        // that is not there, which warns on standard error at every tick.
-        if (entregue >= 0)
-            l.Data_Entregue = lerDataHora(q.value(entregue));
-        if (lida >= 0)
-            l.Data_Lida = lerDataHora(q.value(lida));
-        if (segundos >= 0)
-            l.Segundos = q.value(segundos).toLongLong();
+        l.Interpretar = valor(interpretar).toInt() != 0;
+        l.Data_Solicitacao = lerDataHora(valor(solicitacao));
+        l.Data_Agendado = lerDataHora(valor(agendado));
+        l.Data_Entregue = lerDataHora(valor(entregue));
+        l.Data_Lida = lerDataHora(valor(lida));
+        l.Segundos = valor(segundos).toLongLong();
         linhas << std::move(l);
     }
     return linhas;

@@ -11,8 +11,10 @@ namespace talvora {
 
 bool MarcacaoPendente::gravar(QString& motivo) {
     try {
-        tentativas_.marcarEnviado(ordem_, idMsg_);
-        if (tentativas_.marcadoEnviado(ordem_))
+        const bool alterou = tentativas_.marcarEnviado(ordem_, idMsg_, junto_);
+        junto_ = nullptr; // committed
+        // A statement that changed nothing may still have found the row marked or gone: only then it is read.
+        if (alterou || tentativas_.marcadoEnviado(ordem_))
             return true;
         motivo = QStringLiteral("a marcação não foi gravada");
     } catch (const Erro& e) {
@@ -21,9 +23,10 @@ bool MarcacaoPendente::gravar(QString& motivo) {
     return false;
 }
 
-bool MarcacaoPendente::marcar(const QString& ordem, const QString& idMsg) {
+bool MarcacaoPendente::marcar(const QString& ordem, const QString& idMsg, std::function<void()> junto) {
     ordem_ = ordem;
     idMsg_ = idMsg;
+    junto_ = std::move(junto);
     QString motivo;
     if (gravar(motivo)) {
         ordem_.clear();

@@ -7,6 +7,7 @@
 #include "queue/TentativasEnvio.h"
 
 #include <QString>
+#include <functional>
 
 namespace talvora {
 
@@ -21,9 +22,10 @@ public:
     bool ativa() const { return !ordem_.isEmpty(); }
     const QString& ordem() const { return ordem_; }
 
-    // Writes the sent mark of a delivered row and checks that it landed; when it did not, the row becomes
-    // pending. Returns whether the mark landed.
-    bool marcar(const QString& ordem, const QString& idMsg);
+    // Writes the sent mark of a delivered row, with `junto` (the session's pace) in its transaction, and checks
+    // that it landed; when it did not, the row becomes pending and `junto` goes with each new try until a
+    // commit takes it. Returns whether the mark landed.
+    bool marcar(const QString& ordem, const QString& idMsg, std::function<void()> junto = {});
     // Tries the pending mark again once its wait has passed. Returns whether nothing is pending any more.
     bool resolver();
     // The process is stopping: the pending mark is tried about once a second until the stop's grace has
@@ -43,6 +45,7 @@ private:
     EsperaReabertura espera_;
     QString ordem_;
     QString idMsg_;
+    std::function<void()> junto_;
     int falhas_ = 0;
 };
 

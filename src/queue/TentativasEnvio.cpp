@@ -7,10 +7,11 @@
 #include "schema/CondicoesFila.h"
 
 namespace talvora {
-void TentativasEnvio::executarNaLinha(const QString& tsql, const QString& sqlite, const QString& ordem,
-                                      Parametros parametros) {
-    conexao_.executar(conexao_.sql(tsql, sqlite) + QStringLiteral(" Where Ordem = ") + chaveNumerica(ordem),
-                      parametros);
+int TentativasEnvio::executarNaLinha(const QString& tsql, const QString& sqlite, const QString& ordem,
+                                     Parametros parametros) {
+    return conexao_
+        .executar(conexao_.sql(tsql, sqlite) + QStringLiteral(" Where Ordem = ") + chaveNumerica(ordem), parametros)
+        .numRowsAffected();
 }
 
 void TentativasEnvio::marcarInicio(const QString& ordem) {
@@ -18,18 +19,24 @@ void TentativasEnvio::marcarInicio(const QString& ordem) {
                     QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila Set Envio_Iniciado = GetDate() "), ordem);
 }
 
-void TentativasEnvio::marcarEnviado(const QString& ordem, const QString& idMsg) {
+bool TentativasEnvio::marcarEnviado(const QString& ordem, const QString& idMsg, const std::function<void()>& junto) {
     const QString id = idMsg.isEmpty() ? QString() : QStringLiteral(", ID_Msg = :pID_Msg ");
     Parametros parametros;
     if (!idMsg.isEmpty())
         parametros.push_back({QStringLiteral("pID_Msg"), textoVinculado(idMsg)});
-    executarNaLinha(QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila Set Data_Enviado = GetDate(), "
-                                   "Envio_Iniciado = Null ") +
-                        id,
-                    QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila Set Data_Enviado = GetDate(), "
-                                   "Envio_Iniciado = Null ") +
-                        id,
-                    ordem, parametros);
+    Transacao transacao(conexao_);
+    if (junto)
+        junto();
+    const int alteradas =
+        executarNaLinha(QStringLiteral(" Update QN_Principal..QN_Whatsapp_Fila Set Data_Enviado = GetDate(), "
+                                       "Envio_Iniciado = Null ") +
+                            id,
+                        QStringLiteral(" Update QN_Principal.QN_Whatsapp_Fila Set Data_Enviado = GetDate(), "
+                                       "Envio_Iniciado = Null ") +
+                            id,
+                        ordem, parametros);
+    transacao.confirmar();
+    return alteradas == 1;
 }
 
 QVariant TentativasEnvio::valorDaLinha(const QString& tsql, const QString& sqlite, const QString& ordem) {

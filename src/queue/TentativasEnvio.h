@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace talvora {
 
@@ -22,8 +23,11 @@ public:
 
     void marcarInicio(const QString& ordem);
     // Sent: Data_Enviado, the gateway's message id (when there is one) and the end of the attempt, in one
-    // statement, so the row can never be sent but still due.
-    void marcarEnviado(const QString& ordem, const QString& idMsg);
+    // statement, so the row can never be sent but still due. `junto` runs first in the same transaction (the
+    // session's next sending time), so a send pays one durable commit after its request, not two. True when the
+    // statement changed the row and the transaction was committed; false when it changed nothing (the row is
+    // gone, or a trigger kept it as it was).
+    bool marcarEnviado(const QString& ordem, const QString& idMsg, const std::function<void()>& junto = {});
     // Whether the row no longer needs the sent mark: it has one, or it is gone.
     bool marcadoEnviado(const QString& ordem);
     // The attempt ended without delivery.
@@ -50,7 +54,8 @@ public:
     QList<Aguardando> aguardandoNovaTentativa(int limite);
 
 private:
-    void executarNaLinha(const QString& tsql, const QString& sqlite, const QString& ordem, Parametros parametros = {});
+    // Returns the rows the statement changed.
+    int executarNaLinha(const QString& tsql, const QString& sqlite, const QString& ordem, Parametros parametros = {});
     // The first column of the row's selection; invalid when the row is gone.
     QVariant valorDaLinha(const QString& tsql, const QString& sqlite, const QString& ordem);
 

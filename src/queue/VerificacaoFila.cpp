@@ -19,9 +19,11 @@ int VerificacaoFila::normalizarDatas() {
     };
     std::vector<Irregular> irregulares;
     {
+        // In Ordem order, the order of their partial index: unordered, SQLite reads them through the open rows'
+        // wider index and tests every open row, on every tick.
         QSqlQuery q =
             conexao_.executar(QStringLiteral("Select Ordem, Data_Agendado, ID_Sessao, Fone_Contato, Mensagem From "
-                                             "QN_Principal.QN_Whatsapp_Fila Where %1 and %2 Limit %3")
+                                             "QN_Principal.QN_Whatsapp_Fila Where %1 and %2 Order By Ordem Limit %3")
                                   .arg(kAbertaSqlite, kDataIrregularSqlite)
                                   .arg(kLoteDatas));
         while (q.next())

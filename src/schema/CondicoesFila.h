@@ -21,6 +21,11 @@ inline const QString kFalhaSqlServer =
 inline const QString kFalhaSqlite =
     sqlitePreenchido(QStringLiteral("Erro")) + QStringLiteral(" and ") + sqliteVazio(QStringLiteral("Data_Enviado"));
 
+// A received row awaiting validation (the interpreter's selection; the same text on both backends).
+inline const QString kAguardandoValidacao =
+    QStringLiteral("Interpretar = 1 and (Rotina_Origem Is Null or Rotina_Origem = '' or Rotina_Origem = 'base64') "
+                   "and Data_Agendado Is Null and Data_Enviado Is Null");
+
 // A failed row the operator discarded keeps its Erro (the reason) and leaves the error list; the dispatcher
 // never takes a failed row, so the mark lives in the attempts column, which nothing else sets below zero.
 inline const QString kDescartadaNao = QStringLiteral("Coalesce(Tentativas_Envio, 0) >= 0");

@@ -27,6 +27,7 @@ void criarTabelasEsperadas(Conexao& conexao) {
     // The indexes wait for the queue columns created just above.
     conexao.usarBanco(QStringLiteral("QN_Principal"));
     manterIndicesFila(conexao, schema);
+    manterIndiceValidar(conexao, schema);
     manterIndicesResumo(conexao, schema);
     manterIndiceListaErros(conexao, schema);
     manterIndiceIdMsg(conexao, schema);

@@ -76,15 +76,29 @@ void manterIndicesFila(Conexao& conexao, TSchemaBuilder& schema) {
                                         "QN_Whatsapp_Fila (Ordem) WHERE %2 and %3")
                              .arg(banco, kAbertaSqlite, kDataIrregularSqlite));
     }
+    schema.UpdateTable(codigo, carimbo);
+}
+
+void manterIndiceValidar(Conexao& conexao, TSchemaBuilder& schema) {
+    // The first form of this index (stamp "QN_Whatsapp_Fila.Indices") kept every disregarded received row, which
+    // the interpreter then read past on every tick: replaced.
+    const QString carimbo = QStringLiteral("QN_Whatsapp_Fila.IndiceValidar");
+    const int codigo = schema.StampStatusCode(carimbo, dataSchemaEntrega());
+    if (codigo == 0 || !schema.FieldExists(QStringLiteral("QN_Whatsapp_Fila"), QStringLiteral("Erro")))
+        return;
+    const QString banco = conexao.bancoAtual();
+    conexao.executar(
+        conexao.sql(QStringLiteral("If Exists (Select 1 From sys.indexes Where name = 'IX_QN_Whatsapp_Fila_Validar' "
+                                   "And object_id = Object_Id('QN_Whatsapp_Fila')) "
+                                   "Drop Index IX_QN_Whatsapp_Fila_Validar On QN_Whatsapp_Fila"),
+                    QStringLiteral("DROP INDEX IF EXISTS %1.IX_QN_Whatsapp_Fila_Validar").arg(banco)));
+    // SQL Server: Rotina_Origem in the key, so the disregarded rows ("-1") lie outside the three ranges sought.
     conexao.executar(conexao.sql(
-        QStringLiteral("If Not Exists (Select 1 From sys.indexes Where name = 'IX_QN_Whatsapp_Fila_Validar' "
-                       "And object_id = Object_Id('QN_Whatsapp_Fila')) "
-                       "Create Index IX_QN_Whatsapp_Fila_Validar On QN_Whatsapp_Fila "
-                       "(Interpretar, Data_Agendado, Data_Enviado, Prioridade, Data_Solicitacao)"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS %1.IX_QN_Whatsapp_Fila_Validar ON QN_Whatsapp_Fila "
-                       "(Prioridade, Data_Solicitacao) WHERE Interpretar = 1 and Data_Agendado Is Null "
-                       "and Data_Enviado Is Null")
-            .arg(banco)));
+        QStringLiteral("Create Index IX_QN_Whatsapp_Fila_Validar On QN_Whatsapp_Fila "
+                       "(Interpretar, Data_Agendado, Data_Enviado, Rotina_Origem, Prioridade, Data_Solicitacao)"),
+        QStringLiteral("CREATE INDEX %1.IX_QN_Whatsapp_Fila_Validar ON QN_Whatsapp_Fila (Prioridade, Data_Solicitacao) "
+                       "WHERE %2")
+            .arg(banco, kAguardandoValidacao)));
     schema.UpdateTable(codigo, carimbo);
 }
 

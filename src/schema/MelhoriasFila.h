@@ -25,9 +25,12 @@ void manterColunasEntrega(TSchemaBuilder& schema);
 //   due rows:            the dispatcher's condition (kCondicaoDevidasSqlite), ordered by Prioridade,
 //                        Data_Agendado
 //   irregular dates:     open rows whose Data_Agendado is not in the stored text form (kDataIrregularSqlite)
-//   awaiting validation: Interpretar = 1 and Data_Agendado Is Null and Data_Enviado Is Null,
-//                        ordered by Prioridade, Data_Solicitacao
 void manterIndicesFila(Conexao& conexao, TSchemaBuilder& schema);
+
+// The received rows awaiting validation (kAguardandoValidacao), ordered by Prioridade, Data_Solicitacao, without
+// the rows the interpreter disregarded, so its tick reads a few rows however many messages were no command
+// (stamp "QN_Whatsapp_Fila.IndiceValidar"; waits for Erro like the steps above).
+void manterIndiceValidar(Conexao& conexao, TSchemaBuilder& schema);
 
 // Indexes that let the queue's summary (rows by state, the last sent row, the log's last hour) count and read
 // without reading the whole queue or log (stamp "QN_Whatsapp_Fila.IndicesResumo"); waits, like the step above,

@@ -61,6 +61,7 @@ void TGerenciar_Tabelas::Tabelas() {
     }
     manterColunasEntrega(schema);
     manterIndicesFila(FConexao, schema);
+    manterIndiceValidar(FConexao, schema);
     manterIndicesResumo(FConexao, schema);
     manterIndiceListaErros(FConexao, schema);
     manterTabelasWebhook(FConexao, schema);

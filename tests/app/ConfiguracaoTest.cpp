@@ -1,5 +1,6 @@
 #include "app/Configuracao.h"
 #include "comum/Erro.h"
+#include "db/Conexao.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,6 +9,15 @@
 using namespace talvora;
 
 namespace {
+
+// A settings file holding `conteudo` in `pasta`; its path.
+QString arquivoConfiguracao(const QTemporaryDir& pasta, const QByteArray& conteudo) {
+    const QString caminho = pasta.filePath(QStringLiteral("talvora.ini"));
+    QFile f(caminho);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(conteudo);
+    return caminho;
+}
 
 // 94 characters: 93 and the blank.
 const QByteArray kChave93 =
@@ -76,11 +86,7 @@ TEST(ConfiguracaoTest, SettingsFilesExplainThemselves) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         QTemporaryDir pasta;
-        const QString caminho = pasta.filePath(QStringLiteral("talvora.ini"));
-        QFile f(caminho);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(c.arquivo);
-        f.close();
+        const QString caminho = arquivoConfiguracao(pasta, c.arquivo);
         try {
             const Configuracao config = Configuracao::ler(caminho);
             EXPECT_TRUE(c.erro.isEmpty()) << "read, but should be refused with: " << c.erro.toStdString();
@@ -95,12 +101,9 @@ TEST(ConfiguracaoTest, SettingsFilesExplainThemselves) {
 
 TEST(ConfiguracaoTest, KnownValuesAreReadWhateverTheCaseOfTheirNames) {
     QTemporaryDir pasta;
-    const QString caminho = pasta.filePath(QStringLiteral("talvora.ini"));
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[servico]\nintervalofilams=500\nUrlTypeBot=\"http://typebot \"\nsessoesindependentes=1\n"
-            "[BANCO]\npastadados=/dados/ção\n");
-    f.close();
+    const QString caminho = arquivoConfiguracao(
+        pasta, "[servico]\nintervalofilams=500\nUrlTypeBot=\"http://typebot \"\nsessoesindependentes=1\n"
+               "[BANCO]\npastadados=/dados/ção\n");
     const Configuracao config = Configuracao::ler(caminho);
     EXPECT_TRUE(config.avisos.isEmpty()) << config.avisos.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(config.intervaloFilaMs, 500);
@@ -122,17 +125,48 @@ TEST(Configuracao, AnswerLimitIsASettingOfAtLeastOneKilobyte) {
     };
     for (const Caso& c : casos) {
         QTemporaryDir pasta;
-        const QString arquivo = pasta.filePath(QStringLiteral("talvora.ini"));
-        QFile f(arquivo);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("[Http]\n") + c.linha);
-        f.close();
+        const QString arquivo = arquivoConfiguracao(pasta, QByteArray("[Http]\n") + c.linha);
         try {
             const Configuracao config = Configuracao::ler(arquivo);
             EXPECT_EQ(config.http.limiteRespostaBytes, c.esperado) << c.linha;
         } catch (const Erro& e) {
             EXPECT_EQ(c.esperado, 0) << c.linha << e.mensagem().toStdString();
             EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Configuração inválida: [Http] LimiteRespostaBytes=")))
+                << e.mensagem().toStdString();
+        }
+    }
+}
+
+// The level reaches every file of the embedded database the connection opens (PRAGMA synchronous: 2 FULL, 1 NORMAL).
+TEST(Configuracao, TheEmbeddedSyncLevelIsFullUnlessSetToNormal) {
+    const struct Caso {
+        const char* linha;
+        int esperado; // 0: the file is refused
+    } casos[] = {
+        {"", 2},
+        {"Sincronizacao=normal\n", 1},
+        {"sincronizacao = Completa\n", 2},
+        {"Sincronizacao=off\n", 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.linha);
+        QTemporaryDir pasta;
+        const QString arquivo =
+            arquivoConfiguracao(pasta, "[Banco]\nPastaDados=" + pasta.path().toUtf8() + "\n" + c.linha);
+        try {
+            const Configuracao config = Configuracao::ler(arquivo);
+            ASSERT_NE(c.esperado, 0) << "read, but should be refused";
+            EXPECT_TRUE(config.avisos.isEmpty()) << config.avisos.join(QLatin1Char('\n')).toStdString();
+            Conexao conexao(config.configConexao());
+            conexao.abrir();
+            for (const auto nome : {"QN_Principal", "M7_Real", "M7_Docs"}) {
+                QSqlQuery q = conexao.executar(QStringLiteral("PRAGMA %1.synchronous").arg(QLatin1String(nome)));
+                ASSERT_TRUE(q.next());
+                EXPECT_EQ(q.value(0).toInt(), c.esperado) << nome;
+            }
+        } catch (const Erro& e) {
+            EXPECT_EQ(c.esperado, 0) << e.mensagem().toStdString();
+            EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Configuração inválida: [Banco] Sincronizacao=off")))
                 << e.mensagem().toStdString();
         }
     }
@@ -158,11 +192,7 @@ TEST(Configuracao, WebhookSettingsAreReadAndAShortSecretIsRefused) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         QTemporaryDir pasta;
-        const QString caminho = pasta.filePath(QStringLiteral("talvora.ini"));
-        QFile f(caminho);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(c.arquivo);
-        f.close();
+        const QString caminho = arquivoConfiguracao(pasta, c.arquivo);
         try {
             const Configuracao config = Configuracao::ler(caminho);
             EXPECT_TRUE(c.erro.isEmpty()) << "read, but should be refused with: " << c.erro.toStdString();
@@ -175,12 +205,9 @@ TEST(Configuracao, WebhookSettingsAreReadAndAShortSecretIsRefused) {
     }
 
     QTemporaryDir pasta;
-    const QString caminho = pasta.filePath(QStringLiteral("talvora.ini"));
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Webhook]\nPorta=8090\nSegredo=abcdefghijklmnop\nInstancias=loja=1, filial = 4\nLimiteBytes=2048\n"
-            "Endereco=0.0.0.0\n");
-    f.close();
+    const QString caminho = arquivoConfiguracao(
+        pasta, "[Webhook]\nPorta=8090\nSegredo=abcdefghijklmnop\nInstancias=loja=1, filial = 4\nLimiteBytes=2048\n"
+               "Endereco=0.0.0.0\n");
     const Configuracao config = Configuracao::ler(caminho);
     EXPECT_EQ(config.webhook.porta, 8090);
     EXPECT_EQ(config.webhook.endereco, QStringLiteral("0.0.0.0"));

@@ -174,16 +174,40 @@ TEST(EntregaConfiavel, ADeliveredRowWhoseMarkFailsIsNeverSentAgainAndHoldsTheQue
     EXPECT_EQ(t.atividade.linhas.filter(QStringLiteral("a marcação de enviado falhou")).size(), 1)
         << t.atividade.linhas.join(QLatin1Char('\n')).toStdString();
 
+    // The session's pace shares the mark's commit: it lands with the mark, not before it nor never.
+    const QString pausa = QStringLiteral("Select Proximo_Envio From QN_Principal.QN_Whatsapp_IDS Where ID_Sessao = '1'");
+    EXPECT_TRUE(t.inst.valor(pausa).isNull());
     t.inst.conexao.executar(QStringLiteral("Drop Trigger QN_Principal.cheio"));
     t.inst.relogio.avancar(61000);
     t.tick();
     EXPECT_TRUE(enviado(t, primeira));
+    EXPECT_FALSE(t.inst.valor(pausa).isNull());
     EXPECT_EQ(t.coluna(primeira, QStringLiteral("ID_Msg")).toString(), QStringLiteral("ID1"));
     EXPECT_EQ(t.atividade.linhas.filter(QStringLiteral("Marcação de enviado do registro %1 gravada").arg(primeira)).size(), 1);
     t.tick();
     ASSERT_EQ(t.gateway.recebidas().size(), 2);
     EXPECT_EQ(texto(t.gateway.ultima()), "segunda");
     EXPECT_TRUE(enviado(t, segunda));
+}
+
+// A sent mark that changes nothing without an error (another program's trigger keeps the row as it was) has not
+// landed either: the row is never sent again and holds the queue like a mark the disk refused.
+TEST(EntregaConfiavel, ASentMarkThatSilentlyChangesNothingIsNotTakenAsWritten) {
+    ServicoTeste t;
+    t.gateway.responder([](const auto&) { return aceita("ID1"); });
+    const QString primeira = t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990000@c.us"), QStringLiteral("primeira"));
+    t.enfileirar(QStringLiteral("Msg1"), QStringLiteral("5582999990001@c.us"), QStringLiteral("segunda"), QStringLiteral("2"));
+    t.inst.conexao.executar(QStringLiteral("Create Trigger QN_Principal.ignora Before Update Of Data_Enviado On "
+                                           "QN_Whatsapp_Fila Begin Select Raise(Ignore); End"));
+    for (int i = 0; i < 5; ++i) {
+        t.tick();
+        t.inst.relogio.avancar(3000);
+    }
+    EXPECT_EQ(t.gateway.recebidas().size(), 1);
+    EXPECT_FALSE(enviado(t, primeira));
+    EXPECT_EQ(t.servico->despachante().marcacaoPendente(), primeira);
+    EXPECT_EQ(t.atividade.linhas.filter(QStringLiteral("a marcação não foi gravada")).size(), 1)
+        << t.atividade.linhas.join(QLatin1Char('\n')).toStdString();
 }
 
 // A fault that recurs on every tick (the disk refuses the send's bookkeeping) is told once, its cause in the text

@@ -18,10 +18,11 @@ const QByteArray kDevidas =
     ("Select Ordem From QN_Principal.QN_Whatsapp_Fila  WHERE 1 = 1 and Data_Agendado < GetDate()  and " +
      kAbertaSqlite + " and Prioridade >= 0  Order by Prioridade Asc, Data_Agendado Asc")
         .toUtf8();
-const char* const kAguardando =
-    "Select Ordem From QN_Principal.QN_Whatsapp_Fila Where Interpretar = 1 and (Rotina_Origem Is Null or "
-    "Rotina_Origem = '' or Rotina_Origem = 'base64') and Data_Agendado Is Null and Data_Enviado Is Null "
-    "Order By Prioridade, Data_Solicitacao";
+const QByteArray kAguardandoSql =
+    ("Select Ordem From QN_Principal.QN_Whatsapp_Fila Where " + kAguardandoValidacao +
+     " Order By Prioridade, Data_Solicitacao")
+        .toUtf8();
+const char* const kAguardando = kAguardandoSql.constData();
 
 QStringList ordens(Conexao& conexao, const char* sql) {
     QSqlQuery q = conexao.executar(QLatin1String(sql));
@@ -31,12 +32,12 @@ QStringList ordens(Conexao& conexao, const char* sql) {
     return lista;
 }
 
-// Runs a selection on the raw handle, reads its first row, and tells how many virtual-machine steps that took:
-// a count of the work done that does not depend on the machine's speed.
-int passosAtePrimeiraLinha(Conexao& conexao, const char* sql) {
+// Runs a selection on the raw handle, reads its first row (or, with `linhas` 0, finds it has none), and tells how
+// many virtual-machine steps that took: a count of the work done that does not depend on the machine's speed.
+int passosAtePrimeiraLinha(Conexao& conexao, const char* sql, int linhas = 1) {
     sqlite3_stmt* comando = nullptr;
     EXPECT_EQ(sqlite3_prepare_v2(handleSqlite(conexao.banco()), sql, -1, &comando, nullptr), SQLITE_OK);
-    EXPECT_EQ(sqlite3_step(comando), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_step(comando), linhas > 0 ? SQLITE_ROW : SQLITE_DONE);
     const int passos = sqlite3_stmt_status(comando, SQLITE_STMTSTATUS_VM_STEP, 0);
     sqlite3_finalize(comando);
     return passos;
@@ -84,13 +85,40 @@ TEST(IndicesFila, TheFirstDueRowIsFoundWithoutReadingTheQueue) {
     EXPECT_LT(passosAtePrimeiraLinha(inst.conexao, kDevidas.constData()), 1000)
         << "the due rows are read through the sent ones";
     EXPECT_LT(passosAtePrimeiraLinha(inst.conexao, kAguardando), 1000);
-    // A due time another program wrote in another form is found without reading the queue either.
+    // A due time another program wrote in another form is found without reading the queue either, and every tick
+    // that finds none reads none of the open rows.
+    const QByteArray irregulares = ("Select Ordem, Data_Agendado From QN_Principal.QN_Whatsapp_Fila Where " +
+                                    kAbertaSqlite + " and " + kDataIrregularSqlite + " Order By Ordem Limit 100")
+                                       .toUtf8();
+    EXPECT_LT(passosAtePrimeiraLinha(inst.conexao, irregulares.constData(), 0), 1000);
     inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Fila (Data_Agendado, Interpretar) "
                                          "Values ('2026-12-14T10:00', 0)"));
-    const QByteArray irregulares = ("Select Ordem, Data_Agendado From QN_Principal.QN_Whatsapp_Fila Where " +
-                                    kAbertaSqlite + " and " + kDataIrregularSqlite + " Limit 100")
-                                       .toUtf8();
     EXPECT_LT(passosAtePrimeiraLinha(inst.conexao, irregulares.constData()), 1000);
+}
+
+// Most messages customers send are no command: disregarded, they stay received rows for good. An installation
+// whose validation index still holds them is given the form without them, and the next waiting row is found
+// without reading past them.
+TEST(IndicesFila, TheNextReceivedRowIsFoundWithoutReadingTheDisregardedOnes) {
+    teste::InstalacaoTemporaria inst;
+    inst.conexao.executar(QStringLiteral("Drop Index QN_Principal.IX_QN_Whatsapp_Fila_Validar"));
+    inst.conexao.executar(QStringLiteral("Create Index QN_Principal.IX_QN_Whatsapp_Fila_Validar On QN_Whatsapp_Fila "
+                                         "(Prioridade, Data_Solicitacao) Where Interpretar = 1 and Data_Agendado Is "
+                                         "Null and Data_Enviado Is Null"));
+    inst.conexao.executar(QStringLiteral("Delete From QN_Principal.QN_Atualizacoes_Tabelas Where Tabela = "
+                                         "'QN_Whatsapp_Fila.IndiceValidar'"));
+    inst.conexao.executar(QStringLiteral(
+        "With Recursive N(I) As (Select 1 Union All Select I + 1 From N Where I < 20000) "
+        "Insert Into QN_Principal.QN_Whatsapp_Fila (Data_Solicitacao, Data_Agendado, Prioridade, Interpretar, "
+        "Rotina_Origem, Mensagem) Select '2026-12-01 00:00:00.000', Null, 1, 1, '-1', 'oi' From N"));
+    inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Fila (Data_Solicitacao, Data_Agendado, "
+                                         "Prioridade, Interpretar, Mensagem) Values ('2026-12-14 10:00:00.000', Null, "
+                                         "1, 1, 'foto#1')"));
+    EXPECT_GT(passosAtePrimeiraLinha(inst.conexao, kAguardando), 20000) << "the old form reads past every one";
+
+    TGerenciar_Tabelas(inst.conexao).Tabelas();
+    EXPECT_LT(passosAtePrimeiraLinha(inst.conexao, kAguardando), 1000);
+    EXPECT_EQ(ordens(inst.conexao, kAguardando), QStringList({QStringLiteral("20001")}));
 }
 
 TEST(IndicesFila, WaitForTheInstallationsErrorColumnThenAreMadeOnce) {
