@@ -44,6 +44,7 @@ void RenderizadorRelatorio::preparar() {
         }
         leitura_.emplace(conexao_, modelo_.consulta, valores);
         colunas_ = leitura_->consulta().record();
+        temLinha_ = leitura_->consulta().next();
     }
     for (const BandaRelatorio* banda : bandas(modelo_))
         for (const ItemRelatorio& item : banda->itens) {
@@ -64,7 +65,7 @@ int RenderizadorRelatorio::desenhar(DestinoPaginas& destino, int limitePaginas) 
     const double inicioDetalhe = topo + modelo_.cabecalho.altura;
     const double fimDetalhe = ModeloRelatorio::kAlturaPaginaMm - ModeloRelatorio::kMargemMm - modelo_.rodape.altura;
     QSqlQuery* consulta = leitura_ ? &leitura_->consulta() : nullptr;
-    bool temLinha = consulta && consulta->next();
+    bool temLinha = consulta && temLinha_;
     QSqlRecord linha = temLinha ? consulta->record() : colunas_;
     int pagina = 0;
     cortado_ = false;

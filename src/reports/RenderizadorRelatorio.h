@@ -28,6 +28,8 @@ public:
     // Runs the query, which may only read (a template comes from anywhere), and checks that every field and image file
     // the report names exists. Throws Erro with the reason; nothing has been drawn yet.
     void preparar();
+    // After preparar: whether the query returned no row (a report without a query has none to miss).
+    bool semRegistros() const { return leitura_ && !temLinha_; }
     // Draws the pages (after preparar) and returns how many; stops after `limitePaginas` when it is above 0.
     int desenhar(DestinoPaginas& destino, int limitePaginas = 0);
     // Whether desenhar stopped at its page limit with rows left.
@@ -48,6 +50,7 @@ private:
     QHash<QString, QFont> fontes_;
     double pxPorMm_ = 1;
     bool cortado_ = false;
+    bool temLinha_ = false;
 };
 
 } // namespace talvora

@@ -190,7 +190,8 @@ TEST(DaemonRelatorio, SchedulerOneDeliversTheRenderedReceiptToTheSandbox) {
 
     QProcess servico;
     servico.start(QStringLiteral(TALVORA_DAEMON), {QStringLiteral("--settings"), i.settings});
-    const QByteArray esperado = "evolution 5582999990003 \"Recibo da compra 1042, Carla Souza\" Recibo de venda.pdf (";
+    const QByteArray esperado =
+        "evolution 5582999990003 \"Recibo da compra 1042, Carla Souza\" Recibo de venda 501.pdf (";
     for (int n = 0; n < 300 && !saidaSandbox.contains(esperado); ++n) {
         sandbox.waitForReadyRead(100);
         saidaSandbox += sandbox.readAllStandardOutput();
@@ -201,8 +202,9 @@ TEST(DaemonRelatorio, SchedulerOneDeliversTheRenderedReceiptToTheSandbox) {
     sandbox.waitForFinished(5000);
     EXPECT_TRUE(saidaSandbox.contains(esperado))
         << saidaSandbox.toStdString() << servico.readAllStandardError().toStdString();
-    const QRegularExpressionMatch bytes = QRegularExpression(QStringLiteral("Recibo de venda\\.pdf \\((\\d+) bytes\\)"))
-                                              .match(QString::fromUtf8(saidaSandbox));
+    const QRegularExpressionMatch bytes =
+        QRegularExpression(QStringLiteral("Recibo de venda 501\\.pdf \\((\\d+) bytes\\)"))
+            .match(QString::fromUtf8(saidaSandbox));
     ASSERT_TRUE(bytes.hasMatch());
     EXPECT_GT(bytes.captured(1).toInt(), 1000);
 
