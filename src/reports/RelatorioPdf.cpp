@@ -58,7 +58,10 @@ int escreverPdf(RenderizadorRelatorio& renderizador, const QString& caminho, con
     int paginas = 0;
     {
         QPdfWriter escritor(&arquivo);
-        escritor.setPageSize(QPageSize(QPageSize::A4));
+        const QSizeF pagina = renderizador.paginaMm();
+        escritor.setPageSize(pagina == QSizeF(ModeloRelatorio::kLarguraPaginaMm, ModeloRelatorio::kAlturaPaginaMm)
+                                 ? QPageSize(QPageSize::A4)
+                                 : QPageSize(pagina, QPageSize::Millimeter));
         escritor.setPageMargins(QMarginsF(0, 0, 0, 0));
         escritor.setResolution(300);
         escritor.setTitle(titulo);

@@ -17,7 +17,7 @@ namespace talvora {
 namespace {
 
 const char* const kNomesBandas[] = {"Cabeçalho", "Detalhe", "Rodapé"};
-const char* const kNomesTipos[] = {"texto", "linha", "imagem"};
+const char* const kNomesTipos[] = {"texto", "linha", "imagem", "caixa", "qrcode"};
 const char* const kNomesAlinhamentos[] = {"esquerda", "centro", "direita"};
 
 QString numeroTexto(double v) {
@@ -102,6 +102,8 @@ void DesignerRelatorios::mostrarBanda(Banda banda) {
 }
 
 void DesignerRelatorios::carregar(const ModeloRelatorio& modelo) {
+    base_ = modelo;
+    itensCarregados_.clear();
     consulta_->setPlainText(modelo.consulta);
     const BandaRelatorio* bandas[] = {&modelo.cabecalho, &modelo.detalhe, &modelo.rodape};
     for (int b = 0; b < 3; ++b) {
@@ -114,7 +116,8 @@ void DesignerRelatorios::carregar(const ModeloRelatorio& modelo) {
 }
 
 ModeloRelatorio DesignerRelatorios::modelo() const {
-    ModeloRelatorio m;
+    ModeloRelatorio m = base_;
+    m.cabecalho = m.detalhe = m.rodape = BandaRelatorio();
     m.consulta = consulta_->toPlainText();
     BandaRelatorio* bandas[] = {&m.cabecalho, &m.detalhe, &m.rodape};
     for (int b = 0; b < 3; ++b) {
@@ -135,10 +138,10 @@ ModeloRelatorio DesignerRelatorios::modelo() const {
                     throw erro(c, QStringLiteral("\"%1\" não é um número").arg(texto(c)));
                 return v;
             };
-            ItemRelatorio i;
+            ItemRelatorio i = itensCarregados_.value(t->item(r, Tipo));
             const int tipo = indiceNome(kNomesTipos, texto(Tipo));
             if (tipo < 0)
-                throw erro(Tipo, QStringLiteral("use texto, linha ou imagem"));
+                throw erro(Tipo, QStringLiteral("use texto, linha, imagem, caixa ou qrcode"));
             i.tipo = ItemRelatorio::Tipo(tipo);
             i.x = numero(X);
             i.y = numero(Y);
@@ -182,6 +185,7 @@ void DesignerRelatorios::acrescentarLinha(QTableWidget* t, const ItemRelatorio& 
         t->setItem(r, c, new QTableWidgetItem(valores[c]));
     t->item(r, Negrito)->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     t->item(r, Negrito)->setCheckState(i.negrito ? Qt::Checked : Qt::Unchecked);
+    itensCarregados_.insert(t->item(r, Tipo), i);
 }
 
 void DesignerRelatorios::adicionarItem(ItemRelatorio::Tipo tipo) {
@@ -198,8 +202,10 @@ void DesignerRelatorios::adicionarItem(ItemRelatorio::Tipo tipo) {
 
 void DesignerRelatorios::removerItem() {
     QTableWidget* alvo = tabelas_[abas_->currentIndex()];
-    if (alvo->currentRow() >= 0)
-        alvo->removeRow(alvo->currentRow());
+    if (alvo->currentRow() < 0)
+        return;
+    itensCarregados_.remove(alvo->item(alvo->currentRow(), Tipo));
+    alvo->removeRow(alvo->currentRow());
 }
 
 QStringList DesignerRelatorios::valoresParametros() const {

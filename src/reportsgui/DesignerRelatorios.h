@@ -5,6 +5,7 @@
 #include "reportsgui/Perguntas.h"
 
 #include <QDoubleSpinBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -44,7 +45,7 @@ public:
     void mostrarBanda(Banda banda);
 
 private:
-    static void acrescentarLinha(QTableWidget* tabela, const ItemRelatorio& item);
+    void acrescentarLinha(QTableWidget* tabela, const ItemRelatorio& item);
     QStringList valoresParametros() const;
 
     Conexao& conexao_;
@@ -56,6 +57,10 @@ private:
     std::array<QTableWidget*, 3> tabelas_;
     std::array<QDoubleSpinBox*, 3> alturas_;
     QTabWidget* abas_;
+    // What the form does not show (page, title, groups, item lines, summary, and each item's other settings)
+    // is kept as it was loaded, so saving from the form never drops it.
+    ModeloRelatorio base_;
+    QHash<const QTableWidgetItem*, ItemRelatorio> itensCarregados_;
 };
 
 } // namespace talvora
