@@ -231,6 +231,7 @@ void RenderizadorRelatorio::iniciarPagina(const QSqlRecord& linha) {
         if (pagina_ > 0)
             destino_->novaPagina();
         p_ = &destino_->pintor();
+        ultimoEstilo_ = nullptr;
         pxPorMm_ = p_->device()->logicalDpiX() / 25.4;
     }
     ++pagina_;
@@ -280,34 +281,32 @@ void RenderizadorRelatorio::zerarGrupos(int desde) {
             c.acumulador.zerar();
 }
 
-const QFont& RenderizadorRelatorio::fonte(const ItemRelatorio& item) {
-    // Matching a font costs more than drawing the text: one per family, size and style for the whole report.
-    const QString chave =
-        QStringLiteral("%1/%2/%3/%4").arg(item.fonte).arg(item.fontePt).arg(item.negrito).arg(item.italico);
-    auto it = fontes_.find(chave);
+const RenderizadorRelatorio::FonteItem& RenderizadorRelatorio::fonte(const ItemRelatorio& item) {
+    // Matching a font and measuring it cost more than drawing the text: once per item for the whole report.
+    auto it = fontes_.find(&item);
     if (it == fontes_.end()) {
         QFont f(item.fonte.isEmpty() ? QStringLiteral("DejaVu Sans") : item.fonte);
         f.setPointSizeF(item.fontePt);
         f.setBold(item.negrito);
         f.setItalic(item.italico);
-        it = fontes_.insert(chave, f);
+        const QFontMetricsF metricas(f, &referencia_);
+        it = fontes_
+                 .emplace(&item,
+                          FonteItem{f, metricas, metricas.lineSpacing() * 25.4 / kDpiReferencia, QColor(item.cor)})
+                 .first;
     }
-    return *it;
-}
-
-double RenderizadorRelatorio::alturaLinhaMm(const ItemRelatorio& item) {
-    return QFontMetricsF(fonte(item), &referencia_).lineSpacing() * 25.4 / kDpiReferencia;
+    return it->second;
 }
 
 QStringList RenderizadorRelatorio::linhasTexto(const ItemRelatorio& item, const QString& texto) {
     const double larguraPx = item.largura * kDpiReferencia / 25.4;
     if (!item.quebrarLinhas) {
         // A text wider than its place ends in "…" after a whole letter.
-        return {QFontMetricsF(fonte(item), &referencia_).elidedText(texto, Qt::ElideRight, larguraPx)};
+        return {fonte(item).metricas.elidedText(texto, Qt::ElideRight, larguraPx)};
     }
     QString emLinhas = texto;
     emLinhas.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(emLinhas, fonte(item), &referencia_);
+    QTextLayout layout(emLinhas, fonte(item).fonte, &referencia_);
     QTextOption opcao;
     opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(opcao);
@@ -325,7 +324,7 @@ double RenderizadorRelatorio::alturaBanda(const BandaRelatorio& banda, const QSq
     double altura = banda.altura;
     for (const ItemRelatorio& item : banda.itens)
         if (item.tipo == ItemRelatorio::Tipo::Texto && item.quebrarLinhas) {
-            const double texto = linhasTexto(item, textoItem(item, linha)).size() * alturaLinhaMm(item);
+            const double texto = linhasTexto(item, textoItem(item, linha)).size() * fonte(item).alturaLinhaMm;
             altura = std::max(altura, item.y + std::max(item.altura, texto));
         }
     return altura;
@@ -370,6 +369,7 @@ void RenderizadorRelatorio::desenharItem(const ItemRelatorio& item, double topoM
         break;
     case ItemRelatorio::Tipo::Linha:
         p.setPen(QPen(cor, item.espessura * k));
+        ultimoEstilo_ = nullptr;
         p.drawLine(area.topLeft(), area.bottomRight());
         break;
     case ItemRelatorio::Tipo::Caixa:
@@ -377,6 +377,7 @@ void RenderizadorRelatorio::desenharItem(const ItemRelatorio& item, double topoM
             p.fillRect(area, QColor(item.fundo));
         if (item.espessura > 0) {
             p.setPen(QPen(cor, item.espessura * k));
+            ultimoEstilo_ = nullptr;
             p.setBrush(Qt::NoBrush);
             p.drawRect(area);
         }
@@ -401,15 +402,20 @@ void RenderizadorRelatorio::desenharItem(const ItemRelatorio& item, double topoM
 
 void RenderizadorRelatorio::desenharTexto(const ItemRelatorio& item, const QRectF& area, const QSqlRecord& linha) {
     QPainter& p = *p_;
-    p.setFont(fonte(item));
-    p.setPen(QColor(item.cor));
+    // Setting the painter's font and pen is not free either: only when the item's differ from the last text's.
+    const FonteItem& estilo = fonte(item);
+    if (&estilo != ultimoEstilo_) {
+        p.setFont(estilo.fonte);
+        p.setPen(estilo.cor);
+        ultimoEstilo_ = &estilo;
+    }
     const QStringList linhas = linhasTexto(item, textoItem(item, linha));
     const int alinhar = int(alinhamento(item.alinhamento) | Qt::AlignVCenter | Qt::TextDontClip);
     if (!item.quebrarLinhas) {
         p.drawText(area, alinhar, linhas.value(0));
         return;
     }
-    const double alturaLinha = alturaLinhaMm(item) * pxPorMm_;
+    const double alturaLinha = fonte(item).alturaLinhaMm * pxPorMm_;
     for (int i = 0; i < linhas.size(); ++i)
         p.drawText(QRectF(area.x(), area.y() + i * alturaLinha, area.width(), alturaLinha), alinhar, linhas[i]);
 }

@@ -8,7 +8,9 @@
 #include "reports/DestinoPaginas.h"
 #include "reports/ModeloRelatorio.h"
 
+#include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QSizeF>
@@ -16,6 +18,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <optional>
+#include <unordered_map>
 
 class QPainter;
 
@@ -65,13 +68,18 @@ private:
     void zerarGrupos(int desde);
     double alturaBanda(const BandaRelatorio& banda, const QSqlRecord& linha);
     QStringList linhasTexto(const ItemRelatorio& item, const QString& texto);
-    double alturaLinhaMm(const ItemRelatorio& item);
     QString textoItem(const ItemRelatorio& item, const QSqlRecord& linha) const;
     void desenharItem(const ItemRelatorio& item, double topoMm, double alturaBandaMm, const QSqlRecord& linha);
     void desenharTexto(const ItemRelatorio& item, const QRectF& area, const QSqlRecord& linha);
     QImage imagem(const ItemRelatorio& item, const QSqlRecord& linha) const;
 
-    const QFont& fonte(const ItemRelatorio& item);
+    struct FonteItem {
+        QFont fonte;
+        QFontMetricsF metricas; // on the reference resolution
+        double alturaLinhaMm;
+        QColor cor;
+    };
+    const FonteItem& fonte(const ItemRelatorio& item);
 
     Conexao& conexao_;
     ModeloRelatorio modelo_;
@@ -86,8 +94,9 @@ private:
     bool aberta_ = false; // the query is before its first row, not yet walked
     QHash<const ItemRelatorio*, QImage> imagensFixas_;
     QHash<const ItemRelatorio*, Calculo> calculos_;
-    QHash<QString, QFont> fontes_;
+    std::unordered_map<const ItemRelatorio*, FonteItem> fontes_;
     QImage referencia_; // the resolution text is measured on
+    const FonteItem* ultimoEstilo_ = nullptr;
 
     // The walk through the pages.
     QPainter* p_ = nullptr;
