@@ -215,6 +215,7 @@ QStringList DesignerRelatorios::valoresParametros() const {
 bool DesignerRelatorios::salvar() {
     try {
         RepositorioRelatorios(conexao_).gravarModelo(item_, modelo());
+        Q_EMIT salvo(item_);
         return true;
     } catch (const Erro& e) {
         perguntas_.avisar(this, e.mensagem());

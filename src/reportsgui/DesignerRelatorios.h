@@ -44,6 +44,10 @@ public:
     QLineEdit* parametro(int n) const { return parametros_[n]; }
     void mostrarBanda(Banda banda);
 
+Q_SIGNALS:
+    // The report was stored in its repository item.
+    void salvo(int item);
+
 private:
     void acrescentarLinha(QTableWidget* tabela, const ItemRelatorio& item);
     QStringList valoresParametros() const;

@@ -43,8 +43,10 @@ ExploradorRelatorios::ExploradorRelatorios(Conexao& conexao, Perguntas& pergunta
     if (const QScreen* tela = screen())
         move(tela->availableGeometry().center() - rect().center());
     pastas_->setHeaderLabel(QStringLiteral("Pastas"));
-    itens_->setHeaderLabels(
-        {QStringLiteral("Nome"), QStringLiteral("Tipo"), QStringLiteral("Tamanho"), QStringLiteral("Modificado")});
+    itens_->setHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Id"), QStringLiteral("Tipo"),
+                             QStringLiteral("Tamanho"), QStringLiteral("Modificado")});
+    // The id is what a queue row names in ID_Relatorio and a scheduler's configuration holds.
+    itens_->headerItem()->setToolTip(1, QStringLiteral("O número que ID_Relatorio da fila usa"));
     itens_->setRootIsDecorated(false);
     itens_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     criarAcoes();
@@ -185,7 +187,7 @@ void ExploradorRelatorios::carregarItens() {
     for (const ItemRepositorio& i : lista) {
         auto* linha = new QTreeWidgetItem(
             itens_,
-            {i.nome,
+            {i.nome, QString::number(i.id),
              i.nossoFormato() ? QStringLiteral("Relatório") : QStringLiteral("formato não suportado (%1)").arg(i.tipo),
              QString::number(i.tamanho),
              (pasta == kLixeira ? i.excluido : i.modificado).toString(QStringLiteral("dd/MM/yyyy HH:mm"))});
@@ -339,6 +341,11 @@ void ExploradorRelatorios::editar() {
     if (const int item = itemAtual()) {
         auto* designer = new DesignerRelatorios(conexao_, item, perguntas_, this);
         designer->setAttribute(Qt::WA_DeleteOnClose);
+        // The list shows the saved size and date at once.
+        connect(designer, &DesignerRelatorios::salvo, this, [this](int salvo) {
+            executarAcao([] {});
+            selecionarItem(salvo);
+        });
         designer->showMaximized();
     }
 }
