@@ -133,6 +133,13 @@ void RenderizadorRelatorio::conferirCampos(const BandaRelatorio& banda, const QS
     }
 }
 
+QStringList RenderizadorRelatorio::campos() const {
+    QStringList nomes;
+    for (int i = 0; i < colunas_.count(); ++i)
+        nomes << colunas_.fieldName(i);
+    return nomes;
+}
+
 QSizeF RenderizadorRelatorio::paginaMm() {
     if (modelo_.rolo() && !medido_) {
         percorrer(nullptr, 0);

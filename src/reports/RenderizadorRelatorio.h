@@ -38,6 +38,8 @@ public:
     // Runs the query, which may only read (a template comes from anywhere), and checks that every field and image
     // the report names exists. Throws Erro with the reason; nothing has been drawn yet.
     void preparar();
+    // After preparar: the query's columns, in its order.
+    QStringList campos() const;
     // After preparar: whether the query returned no row (a report without a query has none to miss).
     bool semRegistros() const { return temConsulta() && !temLinha_; }
     // The page in millimetres; a roll's length follows its content (counted once, after preparar).
