@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QToolBar>
@@ -330,8 +331,22 @@ void ExploradorRelatorios::exportar() {
 
 void ExploradorRelatorios::abrir() {
     if (const int item = itemAtual()) {
-        auto* previa = new JanelaPrevia(conexao_, repositorio_.lerModelo(item), {}, itens_->currentItem()->text(0),
-                                        perguntas_, this);
+        const ModeloRelatorio modelo = repositorio_.lerModelo(item);
+        // The values the queries need, asked as the service would give them from a queue row.
+        QStringList parametros;
+        static const QRegularExpression kParametro(QStringLiteral(":Parameter([1-3])\\b"));
+        int maior = 0;
+        for (const QString& consulta : {modelo.consulta, modelo.consultaItens})
+            for (auto it = kParametro.globalMatch(consulta); it.hasNext();)
+                maior = std::max(maior, it.next().captured(1).toInt());
+        for (int n = 1; n <= maior; ++n) {
+            const std::optional<QString> valor =
+                perguntas_.texto(this, QStringLiteral("Visualizar"), QStringLiteral("Parameter%1:").arg(n), QString());
+            if (!valor)
+                return;
+            parametros << *valor;
+        }
+        auto* previa = new JanelaPrevia(conexao_, modelo, parametros, itens_->currentItem()->text(0), perguntas_, this);
         previa->setAttribute(Qt::WA_DeleteOnClose);
         previa->show();
     }

@@ -230,12 +230,22 @@ TEST(ExploradorRelatorios, OpeningAnItemShowsItsPreviewAndANewReportOpensTheDesi
     const int id = e.repo.gravarNovo(RepositorioRelatorios::kRaiz, QStringLiteral("Recibo"), modeloSimples());
     e.janela->atualizar();
     e.janela->selecionarItem(id);
+    e.perguntas.textos = {std::nullopt}; // the parameter prompt cancelled: no preview
+    e.janela->acaoAbrir->trigger();
+    EXPECT_TRUE(e.janela->janelasAbertas().isEmpty());
+    e.perguntas.textos = {QStringLiteral("1043")};
     e.janela->acaoAbrir->trigger();
     ASSERT_EQ(e.janela->janelasAbertas().size(), 1);
     auto* previa = qobject_cast<JanelaPrevia*>(e.janela->janelasAbertas()[0]);
     ASSERT_NE(previa, nullptr);
     EXPECT_EQ(previa->paginasMostradas(), 1);
     EXPECT_TRUE(previa->isVisible());
+    // An A4 page at 96 dpi is about 794 pixels wide; zoomed, it scales, within limits.
+    EXPECT_NEAR(previa->tamanhoFolha(0).width(), 794, 2);
+    previa->definirZoom(2);
+    EXPECT_NEAR(previa->tamanhoFolha(0).width(), 1587, 2);
+    previa->definirZoom(10);
+    EXPECT_DOUBLE_EQ(previa->zoom(), 4);
 
     e.perguntas.textos = {QStringLiteral("Extrato")};
     e.janela->acaoNovoRelatorio->trigger();
