@@ -4,6 +4,7 @@
 #include "reports/RelatorioPdf.h"
 #include "reports/RenderizadorRelatorio.h"
 #include "reports/RepositorioRelatorios.h"
+#include "reportsgui/ComandoPropriedades.h"
 #include "reportsgui/JanelaPrevia.h"
 
 #include <QCloseEvent>
@@ -173,6 +174,7 @@ QWidget* DesignerRelatorios::criarPagina() {
     propFormato_->setPlaceholderText(QStringLiteral("moeda, numero:2, data, hora"));
     propFonte_ = new QDoubleSpinBox(aba);
     propFonte_->setRange(1, 200);
+    propFonte_->setValue(ItemRelatorio().fontePt);
     auto* propriedades = new QFormLayout;
     propriedades->addRow(QStringLiteral("Texto:"), propTexto_);
     propriedades->addRow(QStringLiteral("Campo:"), propCampo_);
@@ -216,7 +218,7 @@ void DesignerRelatorios::aplicarPropriedades() {
     i.campo = propCampo_->text().trimmed();
     i.formato = propFormato_->text().trimmed();
     i.fontePt = propFonte_->value();
-    lista[0]->definirItem(i);
+    pagina_->pilha().push(new ComandoPropriedades(lista[0], lista[0]->item(), i));
 }
 
 void DesignerRelatorios::atualizarCampos() {

@@ -54,6 +54,10 @@ public:
     // Lists the query's columns (with rb_field's aliases); a failing query is shown with its reason.
     void atualizarCampos();
     QLabel* situacaoCampos() const { return situacaoCampos_; }
+    // The property panel: filled from the one selected item; aplicarPropriedades changes it (undoably).
+    QLineEdit* propriedadeTexto() const { return propTexto_; }
+    QLineEdit* propriedadeFormato() const { return propFormato_; }
+    void aplicarPropriedades();
     bool alterado() const;
 
 Q_SIGNALS:
@@ -66,7 +70,6 @@ protected:
 private:
     QWidget* criarPagina();
     void mostrarPropriedades();
-    void aplicarPropriedades();
     void acrescentarLinha(QTableWidget* tabela, const ItemRelatorio& item);
     QStringList valoresParametros() const;
 

@@ -78,9 +78,10 @@ int main(int argc, char** argv) {
 
     DesignerRelatorios designer(conexao, recibo, perguntas);
     designer.parametro(0)->setText(QStringLiteral("501"));
-    designer.mostrarBanda(DesignerRelatorios::Detalhe);
-    designer.resize(1280, 720);
+    designer.resize(1280, 900);
     designer.show();
+    designer.mostrarPagina();
+    designer.atualizarCampos();
     salvar(&designer, saida.filePath(QStringLiteral("designer-relatorios.png")));
 
     JanelaPrevia previa(conexao, repositorio.lerModelo(recibo), {QStringLiteral("501")},
