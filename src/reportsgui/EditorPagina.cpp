@@ -178,7 +178,6 @@ void EditorPagina::alinhar(Borda borda) {
 }
 
 void EditorPagina::definirZoom(double fator) {
-    zoom_ = fator;
     setTransform(QTransform::fromScale(kPxPorMm * fator, kPxPorMm * fator));
 }
 

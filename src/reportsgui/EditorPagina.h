@@ -65,7 +65,6 @@ private:
     ModeloRelatorio modelo_;
     QList<double> topos_;
     QHash<ItemDesenho*, QRectF> antesArraste_;
-    double zoom_ = 1;
 };
 
 } // namespace talvora
