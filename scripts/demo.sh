@@ -183,6 +183,7 @@ Arquivos (em $RAIZ):
   talvora.ini   configuração da instalação de demonstração
   dados/        banco embutido (QN_Principal.db, M7_Real.db, M7_Docs.db; abra com sqlite3)
   servico.log   registro de atividade do serviço
+  *.pdf         os relatórios de exemplo: recibo de venda (rolo de 80 mm), ordem de serviço e lista de preços
 
 Repetir sem compilar:      DEMO_SKIP_BUILD=1 scripts/demo.sh
 Estado da fila:            $DAEMON --settings $RAIZ/talvora.ini status
