@@ -298,8 +298,8 @@ const RenderizadorRelatorio::FonteItem& RenderizadorRelatorio::fonte(const ItemR
         f.setItalic(item.italico);
         const QFontMetricsF metricas(f, &referencia_);
         it = fontes_
-                 .emplace(&item,
-                          FonteItem{f, metricas, metricas.lineSpacing() * 25.4 / kDpiReferencia, QColor(item.cor)})
+                 .emplace(&item, FonteItem{f, metricas, metricas.lineSpacing() * 25.4 / kDpiReferencia,
+                                           QColor(item.cor), metricas.maxWidth()})
                  .first;
     }
     return it->second;
@@ -309,7 +309,11 @@ QStringList RenderizadorRelatorio::linhasTexto(const ItemRelatorio& item, const 
     const double larguraPx = item.largura * kDpiReferencia / 25.4;
     if (!item.quebrarLinhas) {
         // A text wider than its place ends in "…" after a whole letter.
-        return {fonte(item).metricas.elidedText(texto, Qt::ElideRight, larguraPx)};
+        // Measuring is most of a short text's cost: one as wide as its widest letter times its length surely fits.
+        const FonteItem& estilo = fonte(item);
+        if (texto.size() * estilo.letraMaisLarga <= larguraPx)
+            return {texto};
+        return {estilo.metricas.elidedText(texto, Qt::ElideRight, larguraPx)};
     }
     QString emLinhas = texto;
     emLinhas.replace(QLatin1Char('\n'), QChar::LineSeparator);

@@ -80,6 +80,7 @@ private:
         QFontMetricsF metricas; // on the reference resolution
         double alturaLinhaMm;
         QColor cor;
+        double letraMaisLarga; // pixels of the reference resolution
     };
     const FonteItem& fonte(const ItemRelatorio& item);
 
