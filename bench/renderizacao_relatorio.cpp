@@ -1,6 +1,8 @@
-// Renders a report of 1 page and one of 1,000 pages (42 rows a page) from an embedded database to PDF, and prints
-// the time and the peak resident memory of each. Targets: 1 page under 200 ms, 1,000 pages under 10 s, memory
-// under 200 MB.
+// Renders a report of 1 page and one of 1,000 pages (42 rows a page) from an embedded database to PDF, and a
+// report of 10,000 sales grouped by branch, each with two item lines from a second query, group and report
+// totals and "Página n de N" (so laid out twice), and prints the time and the peak resident memory of each.
+// Targets: 1 page under 200 ms, 1,000 pages under 10 s, memory under 200 MB; the grouped report with item lines
+// under 2 s and 100 MB.
 
 #include "MemoriaProcesso.h"
 #include "reports/RelatorioPdf.h"
@@ -75,6 +77,69 @@ ModeloRelatorio modelo(const QString& logo) {
     return m;
 }
 
+constexpr int kVendas = 10000;
+
+ItemRelatorio campo(const char* nome, double x, double largura, const char* formato = "") {
+    ItemRelatorio c;
+    c.campo = QLatin1String(nome);
+    c.x = x;
+    c.largura = largura;
+    c.formato = QLatin1String(formato);
+    return c;
+}
+
+// Sales grouped by branch, each followed by its item lines, a total per branch and for the report.
+ModeloRelatorio modeloAgrupado() {
+    ModeloRelatorio m;
+    m.consulta = QStringLiteral("Select Filial, Ordem, Cliente, Data From M7_Real.Vendas_Bench Order By Filial, Ordem");
+    m.consultaItens =
+        QStringLiteral("Select Produto, Valor From M7_Real.Itens_Venda_Bench Where Venda = :Ordem Order By Produto");
+    ItemRelatorio titulo;
+    titulo.texto = QStringLiteral("Vendas por filial");
+    titulo.fontePt = 14;
+    titulo.negrito = true;
+    titulo.largura = 150;
+    m.titulo = {10, {titulo}};
+    GrupoRelatorio g;
+    g.campo = QStringLiteral("Filial");
+    g.cabecalho = {7, {campo("Filial", 0, 100)}};
+    g.cabecalho.itens[0].negrito = true;
+    ItemRelatorio soma = campo("Valor", 150, 47, "moeda");
+    soma.agregado = ItemRelatorio::Agregado::Soma;
+    soma.escopo = ItemRelatorio::Escopo::Grupo;
+    g.rodape = {7, {soma}};
+    m.grupos << g;
+    m.detalhe = {6, {campo("Ordem", 0, 20), campo("Cliente", 20, 100), campo("Data", 130, 40, "data_hora")}};
+    m.linhasItens = {5, {campo("Produto", 10, 120), campo("Valor", 150, 47, "moeda")}};
+    soma.escopo = ItemRelatorio::Escopo::Relatorio;
+    m.resumo = {8, {soma}};
+    ItemRelatorio pagina;
+    pagina.texto = QStringLiteral("Página <PAGINA> de <PAGINAS>");
+    pagina.largura = 197;
+    pagina.alinhamento = ItemRelatorio::Alinhamento::Direita;
+    m.rodape = {8, {pagina}};
+    return m;
+}
+
+void criarVendas(Conexao& conexao) {
+    conexao.executar(QStringLiteral(
+        "Create Table M7_Real.Vendas_Bench (Filial varchar(30), Ordem int, Cliente varchar(60), Data varchar(23))"));
+    conexao.executar(
+        QStringLiteral("Create Table M7_Real.Itens_Venda_Bench (Venda int, Produto varchar(60), Valor numeric)"));
+    conexao.executar(QStringLiteral("Create Index M7_Real.Itens_Venda_Bench_Venda On Itens_Venda_Bench (Venda)"));
+    conexao.executar(QStringLiteral("Begin"));
+    for (int i = 1; i <= kVendas; ++i) {
+        conexao.executar(QStringLiteral("Insert Into M7_Real.Vendas_Bench Values (:f, :o, :c, '2026-03-02 14:05:00')"),
+                         {{"f", QStringLiteral("Filial %1").arg(i % 20, 2, 10, QLatin1Char('0'))},
+                          {"o", i},
+                          {"c", QStringLiteral("Cliente número %1").arg(i)}});
+        for (int j = 1; j <= 2; ++j)
+            conexao.executar(QStringLiteral("Insert Into M7_Real.Itens_Venda_Bench Values (:v, :p, :x)"),
+                             {{"v", i}, {"p", QStringLiteral("Produto %1").arg(j)}, {"x", (i % 500) + j * 0.25}});
+    }
+    conexao.executar(QStringLiteral("Commit"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -115,5 +180,16 @@ int main(int argc, char** argv) {
         std::printf("%-22s %6d %9lld %9.0f %12lld %15.1f\n", nome, feitas, static_cast<long long>(ms), cpuMs() - cpu0,
                     static_cast<long long>(QFileInfo(saida).size()), picoMemoriaKiB() / 1024.0);
     }
+
+    criarVendas(conexao);
+    const QString saida = pasta.filePath(QStringLiteral("agrupado.pdf"));
+    zerarPico();
+    QElapsedTimer t;
+    t.start();
+    const double cpu0 = cpuMs();
+    const int feitas = gerarPdf(conexao, modeloAgrupado(), {}, saida, QString());
+    std::printf("%-22s %6d %9lld %9.0f %12lld %15.1f\n", "10,000 sales grouped", feitas,
+                static_cast<long long>(t.elapsed()), cpuMs() - cpu0, static_cast<long long>(QFileInfo(saida).size()),
+                picoMemoriaKiB() / 1024.0);
     return 0;
 }

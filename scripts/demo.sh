@@ -54,9 +54,14 @@ INI
 "$DAEMON" --settings "$RAIZ/talvora.ini" parameters --gateway 2 --endpoint "http://127.0.0.1:$PORTA" \
     --token demo-key --instance loja-demo --area-code 82
 
-# The sale receipt that scheduler 1 sends as a PDF (report 1 of the repository).
+# The sale receipt that scheduler 1 sends as a PDF (report 1 of the repository, an 80 mm roll), the service-order
+# sheet (report 2, A4) and the price list by product group (report 3, A4 with page numbers).
 "$DAEMON" --settings "$RAIZ/talvora.ini" report import packaging/relatorios/recibo-venda.json --folder Vendas \
     --name "Recibo de venda"
+"$DAEMON" --settings "$RAIZ/talvora.ini" report import packaging/relatorios/ordem-servico.json --folder Oficina \
+    --name "Ordem de serviço"
+"$DAEMON" --settings "$RAIZ/talvora.ini" report import packaging/relatorios/lista-precos.json --folder Vendas \
+    --name "Lista de preços"
 
 echo "Fila: duas mensagens de texto, um PDF e uma venda para o agendador."
 printf '%%PDF-1.4\n%% Pedido 1042 - demonstração\n' >"$RAIZ/arquivos/pedido-1042.pdf"
@@ -80,6 +85,12 @@ Insert Into Cli_For_Contatos (Ordem_Cli_For, Nome, Telefone) Values (7, 'WhatsAp
 Insert Into Movimento (Ordem, Ordem_Filial, Sequencia, Ordem_Cli_For, Ordem_Operacao, Data_Efetivado_Financeiro, Data_Efetivado_Estoque, Preco_Final_Somado)
 Values (501, 1, 1042, 7, 10, strftime('%Y-%m-%d %H:%M:%f','now','localtime','-5 minutes'), strftime('%Y-%m-%d %H:%M:%f','now','localtime','-5 minutes'), 1234.5);
 SQL
+# The sale's items and PIX payment, product groups and a service order, in example tables the reports read.
+sqlite3 "$RAIZ/dados/M7_Real.db" <packaging/relatorios/exemplo-erp.sql
+"$DAEMON" --settings "$RAIZ/talvora.ini" report render 1 --param1 501 --out "$RAIZ/recibo-venda.pdf" >/dev/null
+"$DAEMON" --settings "$RAIZ/talvora.ini" report render 2 --param1 77 --out "$RAIZ/ordem-servico.pdf" >/dev/null
+"$DAEMON" --settings "$RAIZ/talvora.ini" report render 3 --out "$RAIZ/lista-precos.pdf" >/dev/null
+echo "Relatórios de exemplo: $RAIZ/recibo-venda.pdf, $RAIZ/ordem-servico.pdf, $RAIZ/lista-precos.pdf"
 sqlite3 "$RAIZ/dados/QN_Principal.db" "Update QN_Whatsapp_Auto_Agendar_M7Mov Set Modo = 1"
 
 # A short conversation: the shop's commands, then messages a customer sent, written the way the receiving
@@ -172,6 +183,7 @@ Arquivos (em $RAIZ):
   talvora.ini   configuração da instalação de demonstração
   dados/        banco embutido (QN_Principal.db, M7_Real.db, M7_Docs.db; abra com sqlite3)
   servico.log   registro de atividade do serviço
+  *.pdf         os relatórios de exemplo: recibo de venda (rolo de 80 mm), ordem de serviço e lista de preços
 
 Repetir sem compilar:      DEMO_SKIP_BUILD=1 scripts/demo.sh
 Estado da fila:            $DAEMON --settings $RAIZ/talvora.ini status

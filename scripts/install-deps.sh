@@ -8,7 +8,7 @@ set -e
 PACOTES="build-essential cmake ninja-build pkg-config ccache file dpkg-dev
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc unixodbc-dev tdsodbc
     libsqlite3-dev sqlite3 libcurl4-openssl-dev libssl-dev ca-certificates nlohmann-json3-dev
-    libgtest-dev libgmock-dev libcpp-httplib-dev poppler-utils xvfb
+    libqrencode-dev libgtest-dev libgmock-dev libcpp-httplib-dev poppler-utils xvfb
     openbox trayer xdotool x11-utils"
 
 faltam=""

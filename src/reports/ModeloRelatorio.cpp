@@ -2,6 +2,8 @@
 
 #include "comum/Erro.h"
 
+#include <QColor>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,22 +12,28 @@ namespace talvora {
 namespace {
 
 const QString kFormato = QStringLiteral("voduda-talvora-relatorio");
-constexpr int kVersao = 1;
+// Version 2 added the page, the title, group, item lines and summary bands, and the item settings after
+// `alinhamento`; a version 1 template reads as an A4 report with only a page header, detail and page footer.
+constexpr int kVersao = 2;
 
-struct NomeTipo {
-    ItemRelatorio::Tipo tipo;
+template <typename E> struct Nome {
+    E valor;
     const char* nome;
 };
-const NomeTipo kTipos[] = {{ItemRelatorio::Tipo::Texto, "texto"},
-                           {ItemRelatorio::Tipo::Linha, "linha"},
-                           {ItemRelatorio::Tipo::Imagem, "imagem"}};
-struct NomeAlinhamento {
-    ItemRelatorio::Alinhamento alinhamento;
-    const char* nome;
-};
-const NomeAlinhamento kAlinhamentos[] = {{ItemRelatorio::Alinhamento::Esquerda, "esquerda"},
-                                         {ItemRelatorio::Alinhamento::Centro, "centro"},
-                                         {ItemRelatorio::Alinhamento::Direita, "direita"}};
+const Nome<ItemRelatorio::Tipo> kTipos[] = {{ItemRelatorio::Tipo::Texto, "texto"},
+                                            {ItemRelatorio::Tipo::Linha, "linha"},
+                                            {ItemRelatorio::Tipo::Imagem, "imagem"},
+                                            {ItemRelatorio::Tipo::Caixa, "caixa"},
+                                            {ItemRelatorio::Tipo::QrCode, "qrcode"}};
+const Nome<ItemRelatorio::Alinhamento> kAlinhamentos[] = {{ItemRelatorio::Alinhamento::Esquerda, "esquerda"},
+                                                          {ItemRelatorio::Alinhamento::Centro, "centro"},
+                                                          {ItemRelatorio::Alinhamento::Direita, "direita"}};
+const Nome<ItemRelatorio::Agregado> kAgregados[] = {
+    {ItemRelatorio::Agregado::Nenhum, ""},           {ItemRelatorio::Agregado::Soma, "soma"},
+    {ItemRelatorio::Agregado::Contagem, "contagem"}, {ItemRelatorio::Agregado::Media, "media"},
+    {ItemRelatorio::Agregado::Minimo, "minimo"},     {ItemRelatorio::Agregado::Maximo, "maximo"}};
+const Nome<ItemRelatorio::Escopo> kEscopos[] = {{ItemRelatorio::Escopo::Relatorio, "relatorio"},
+                                                {ItemRelatorio::Escopo::Grupo, "grupo"}};
 
 [[noreturn]] void naoSuportado(const QString& motivo) {
     throw Erro(QStringLiteral("formato não suportado: ") + motivo);
@@ -48,30 +56,65 @@ QString texto(const QJsonObject& o, const char* nome) {
     return v.toString();
 }
 
+template <typename E, size_t N> const char* nomeDe(const Nome<E> (&nomes)[N], E valor) {
+    for (const Nome<E>& n : nomes)
+        if (n.valor == valor)
+            return n.nome;
+    return "";
+}
+
+// The named value of `o[chave]`; absent or empty: `padrao`.
+template <typename E, size_t N>
+E valorDe(const Nome<E> (&nomes)[N], const QJsonObject& o, const char* chave, E padrao) {
+    const QString nome = texto(o, chave);
+    if (nome.isEmpty())
+        return padrao;
+    for (const Nome<E>& n : nomes)
+        if (nome == QLatin1String(n.nome))
+            return n.valor;
+    naoSuportado(QStringLiteral("\"%1\" desconhecido: \"%2\"").arg(QLatin1String(chave), nome));
+}
+
+QString cor(const QJsonObject& o, const char* nome, const QString& padrao) {
+    const QString c = texto(o, nome);
+    if (!c.isEmpty() && !QColor::isValidColorName(c))
+        naoSuportado(QStringLiteral("\"%1\" não é uma cor: \"%2\"").arg(QLatin1String(nome), c));
+    return c.isEmpty() ? padrao : c;
+}
+
 QJsonObject itemJson(const ItemRelatorio& i) {
+    using T = ItemRelatorio::Tipo;
     QJsonObject o;
-    for (const NomeTipo& t : kTipos)
-        if (t.tipo == i.tipo)
-            o[QStringLiteral("tipo")] = QLatin1String(t.nome);
+    o[QStringLiteral("tipo")] = QLatin1String(nomeDe(kTipos, i.tipo));
     o[QStringLiteral("x_mm")] = i.x;
     o[QStringLiteral("y_mm")] = i.y;
     o[QStringLiteral("largura_mm")] = i.largura;
     o[QStringLiteral("altura_mm")] = i.altura;
-    if (i.tipo == ItemRelatorio::Tipo::Linha) {
+    o[QStringLiteral("cor")] = i.cor;
+    if (i.tipo == T::Linha || i.tipo == T::Caixa)
         o[QStringLiteral("espessura_mm")] = i.espessura;
+    if (i.tipo == T::Caixa || i.tipo == T::Texto)
+        o[QStringLiteral("fundo")] = i.fundo;
+    if (i.tipo == T::Linha || i.tipo == T::Caixa)
         return o;
-    }
     o[QStringLiteral("campo")] = i.campo;
-    if (i.tipo == ItemRelatorio::Tipo::Imagem) {
+    if (i.tipo == T::Imagem) {
         o[QStringLiteral("arquivo")] = i.arquivo;
+        o[QStringLiteral("imagem_base64")] = QString::fromLatin1(i.imagem.toBase64());
         return o;
     }
     o[QStringLiteral("texto")] = i.texto;
+    if (i.tipo == T::QrCode)
+        return o;
+    o[QStringLiteral("fonte")] = i.fonte;
     o[QStringLiteral("fonte_pt")] = i.fontePt;
     o[QStringLiteral("negrito")] = i.negrito;
-    for (const NomeAlinhamento& a : kAlinhamentos)
-        if (a.alinhamento == i.alinhamento)
-            o[QStringLiteral("alinhamento")] = QLatin1String(a.nome);
+    o[QStringLiteral("italico")] = i.italico;
+    o[QStringLiteral("alinhamento")] = QLatin1String(nomeDe(kAlinhamentos, i.alinhamento));
+    o[QStringLiteral("formato")] = i.formato;
+    o[QStringLiteral("quebrar_linhas")] = i.quebrarLinhas;
+    o[QStringLiteral("agregado")] = QLatin1String(nomeDe(kAgregados, i.agregado));
+    o[QStringLiteral("escopo")] = QLatin1String(nomeDe(kEscopos, i.escopo));
     return o;
 }
 
@@ -80,12 +123,9 @@ ItemRelatorio itemDeJson(const QJsonValue& v) {
         naoSuportado(QStringLiteral("item que não é um objeto"));
     const QJsonObject o = v.toObject();
     ItemRelatorio i;
-    const QString tipo = texto(o, "tipo");
-    const auto t = std::find_if(std::begin(kTipos), std::end(kTipos),
-                                [&](const NomeTipo& n) { return tipo == QLatin1String(n.nome); });
-    if (t == std::end(kTipos))
-        naoSuportado(QStringLiteral("tipo de item desconhecido \"%1\"").arg(tipo));
-    i.tipo = t->tipo;
+    if (texto(o, "tipo").isEmpty())
+        naoSuportado(QStringLiteral("item sem \"tipo\""));
+    i.tipo = valorDe(kTipos, o, "tipo", i.tipo);
     i.x = numero(o, "x_mm", 0, -1000, 1000);
     i.y = numero(o, "y_mm", 0, -1000, 1000);
     i.largura = numero(o, "largura_mm", i.largura, -1000, 1000);
@@ -94,16 +134,24 @@ ItemRelatorio itemDeJson(const QJsonValue& v) {
     i.texto = texto(o, "texto");
     i.campo = texto(o, "campo");
     i.arquivo = texto(o, "arquivo");
+    const QString base64 = texto(o, "imagem_base64");
+    if (!base64.isEmpty()) {
+        const auto imagem = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!imagem || QImage::fromData(*imagem).isNull())
+            naoSuportado(QStringLiteral("\"imagem_base64\" não é uma imagem PNG ou JPEG em base64"));
+        i.imagem = *imagem;
+    }
+    i.fonte = texto(o, "fonte");
     i.fontePt = numero(o, "fonte_pt", i.fontePt, 1, 200);
     i.negrito = o.value(QStringLiteral("negrito")).toBool();
-    const QString alinhamento = texto(o, "alinhamento");
-    if (!alinhamento.isEmpty()) {
-        const auto a = std::find_if(std::begin(kAlinhamentos), std::end(kAlinhamentos),
-                                    [&](const NomeAlinhamento& n) { return alinhamento == QLatin1String(n.nome); });
-        if (a == std::end(kAlinhamentos))
-            naoSuportado(QStringLiteral("alinhamento desconhecido \"%1\"").arg(alinhamento));
-        i.alinhamento = a->alinhamento;
-    }
+    i.italico = o.value(QStringLiteral("italico")).toBool();
+    i.alinhamento = valorDe(kAlinhamentos, o, "alinhamento", i.alinhamento);
+    i.formato = texto(o, "formato");
+    i.quebrarLinhas = o.value(QStringLiteral("quebrar_linhas")).toBool();
+    i.agregado = valorDe(kAgregados, o, "agregado", i.agregado);
+    i.escopo = valorDe(kEscopos, o, "escopo", i.escopo);
+    i.cor = cor(o, "cor", i.cor);
+    i.fundo = cor(o, "fundo", QString());
     return i;
 }
 
@@ -114,13 +162,16 @@ QJsonObject bandaJson(const BandaRelatorio& b) {
     return QJsonObject{{QStringLiteral("altura_mm"), b.altura}, {QStringLiteral("itens"), itens}};
 }
 
-BandaRelatorio bandaDeJson(const QJsonObject& bandas, const char* nome) {
+// `obrigatoria`: version 1 named its three bands always; a later band may be left out.
+BandaRelatorio bandaDeJson(const QJsonObject& bandas, const char* nome, bool obrigatoria) {
     const QJsonValue v = bandas.value(QLatin1String(nome));
+    if (v.isUndefined() && !obrigatoria)
+        return {};
     if (!v.isObject())
         naoSuportado(QStringLiteral("falta a banda \"%1\"").arg(QLatin1String(nome)));
     const QJsonObject o = v.toObject();
     BandaRelatorio b;
-    b.altura = numero(o, "altura_mm", 0, 0, ModeloRelatorio::kAlturaPaginaMm - 2 * ModeloRelatorio::kMargemMm);
+    b.altura = numero(o, "altura_mm", 0, 0, 5000);
     if (!o.value(QStringLiteral("itens")).isArray())
         naoSuportado(QStringLiteral("a banda \"%1\" não tem a lista \"itens\"").arg(QLatin1String(nome)));
     for (const QJsonValue& item : o.value(QStringLiteral("itens")).toArray())
@@ -128,16 +179,40 @@ BandaRelatorio bandaDeJson(const QJsonObject& bandas, const char* nome) {
     return b;
 }
 
+void lerPagina(const QJsonObject& raiz, ModeloRelatorio& m) {
+    const QJsonObject p = raiz.value(QStringLiteral("pagina")).toObject();
+    m.larguraPaginaMm = numero(p, "largura_mm", m.larguraPaginaMm, 20, 2000);
+    m.alturaPaginaMm = numero(p, "altura_mm", m.alturaPaginaMm, 0, 5000);
+    m.margemMm = numero(p, "margem_mm", m.margemMm, 0, 50);
+    if (!m.rolo() && m.alturaPaginaMm < 20)
+        naoSuportado(QStringLiteral("página de %1 mm de altura").arg(m.alturaPaginaMm));
+    if (2 * m.margemMm >= m.larguraPaginaMm)
+        naoSuportado(QStringLiteral("as margens não deixam lugar na página"));
+}
+
 } // namespace
 
 QByteArray ModeloRelatorio::paraJson() const {
+    QJsonArray gruposJson;
+    for (const GrupoRelatorio& g : grupos)
+        gruposJson.append(QJsonObject{{QStringLiteral("campo"), g.campo},
+                                      {QStringLiteral("cabecalho"), bandaJson(g.cabecalho)},
+                                      {QStringLiteral("rodape"), bandaJson(g.rodape)}});
     const QJsonObject raiz{
         {QStringLiteral("formato"), kFormato},
         {QStringLiteral("versao"), kVersao},
         {QStringLiteral("consulta"), consulta},
-        {QStringLiteral("bandas"), QJsonObject{{QStringLiteral("cabecalho"), bandaJson(cabecalho)},
+        {QStringLiteral("consulta_itens"), consultaItens},
+        {QStringLiteral("pagina"), QJsonObject{{QStringLiteral("largura_mm"), larguraPaginaMm},
+                                               {QStringLiteral("altura_mm"), alturaPaginaMm},
+                                               {QStringLiteral("margem_mm"), margemMm}}},
+        {QStringLiteral("bandas"), QJsonObject{{QStringLiteral("titulo"), bandaJson(titulo)},
+                                               {QStringLiteral("cabecalho"), bandaJson(cabecalho)},
                                                {QStringLiteral("detalhe"), bandaJson(detalhe)},
+                                               {QStringLiteral("linhas_itens"), bandaJson(linhasItens)},
+                                               {QStringLiteral("resumo"), bandaJson(resumo)},
                                                {QStringLiteral("rodape"), bandaJson(rodape)}}},
+        {QStringLiteral("grupos"), gruposJson},
     };
     return QJsonDocument(raiz).toJson(QJsonDocument::Indented);
 }
@@ -152,17 +227,33 @@ ModeloRelatorio ModeloRelatorio::deJson(const QByteArray& bytes) {
     const QJsonObject raiz = doc.object();
     if (raiz.value(QStringLiteral("formato")).toString() != kFormato)
         naoSuportado(QStringLiteral("não é um modelo de relatório deste sistema"));
-    if (raiz.value(QStringLiteral("versao")).toInt() != kVersao)
+    const int versao = raiz.value(QStringLiteral("versao")).toInt();
+    if (versao < 1 || versao > kVersao)
         naoSuportado(
             QStringLiteral("versão %1 do modelo").arg(raiz.value(QStringLiteral("versao")).toVariant().toString()));
     ModeloRelatorio m;
     m.consulta = texto(raiz, "consulta");
+    m.consultaItens = texto(raiz, "consulta_itens");
+    lerPagina(raiz, m);
     const QJsonObject bandas = raiz.value(QStringLiteral("bandas")).toObject();
-    m.cabecalho = bandaDeJson(bandas, "cabecalho");
-    m.detalhe = bandaDeJson(bandas, "detalhe");
-    m.rodape = bandaDeJson(bandas, "rodape");
-    if (m.cabecalho.altura + m.detalhe.altura + m.rodape.altura > kAlturaPaginaMm - 2 * kMargemMm)
-        naoSuportado(QStringLiteral("as bandas não cabem numa página A4"));
+    const bool v1 = versao == 1;
+    m.titulo = bandaDeJson(bandas, "titulo", false);
+    m.cabecalho = bandaDeJson(bandas, "cabecalho", v1);
+    m.detalhe = bandaDeJson(bandas, "detalhe", true);
+    m.linhasItens = bandaDeJson(bandas, "linhas_itens", false);
+    m.resumo = bandaDeJson(bandas, "resumo", false);
+    m.rodape = bandaDeJson(bandas, "rodape", v1);
+    for (const QJsonValue& g : raiz.value(QStringLiteral("grupos")).toArray()) {
+        const QJsonObject o = g.toObject();
+        GrupoRelatorio grupo{texto(o, "campo"), bandaDeJson(o, "cabecalho", true), bandaDeJson(o, "rodape", true)};
+        if (grupo.campo.trimmed().isEmpty())
+            naoSuportado(QStringLiteral("grupo sem \"campo\""));
+        m.grupos << grupo;
+    }
+    // Every page holds its header, its footer and at least one row.
+    if (!m.rolo() && m.cabecalho.altura + m.detalhe.altura + m.rodape.altura > m.alturaPaginaMm - 2 * m.margemMm)
+        naoSuportado(v1 ? QStringLiteral("as bandas não cabem numa página A4")
+                        : QStringLiteral("as bandas não cabem numa página de %1 mm").arg(m.alturaPaginaMm));
     return m;
 }
 

@@ -10,7 +10,10 @@ namespace {
 
 class DestinoImagens : public DestinoPaginas {
 public:
-    DestinoImagens(QList<QImage>& paginas, int dpi) : paginas_(paginas), dpi_(dpi) { abrir(); }
+    DestinoImagens(QList<QImage>& paginas, QSizeF paginaMm, int dpi)
+        : paginas_(paginas), paginaMm_(paginaMm), dpi_(dpi) {
+        abrir();
+    }
     ~DestinoImagens() override { pintor_.end(); }
     QPainter& pintor() override { return pintor_; }
     void novaPagina() override {
@@ -21,8 +24,7 @@ public:
 private:
     void abrir() {
         const double pxPorMm = dpi_ / 25.4;
-        QImage pagina(qRound(ModeloRelatorio::kLarguraPaginaMm * pxPorMm),
-                      qRound(ModeloRelatorio::kAlturaPaginaMm * pxPorMm), QImage::Format_RGB32);
+        QImage pagina(qRound(paginaMm_.width() * pxPorMm), qRound(paginaMm_.height() * pxPorMm), QImage::Format_RGB32);
         pagina.setDotsPerMeterX(qRound(pxPorMm * 1000));
         pagina.setDotsPerMeterY(qRound(pxPorMm * 1000));
         pagina.fill(Qt::white);
@@ -33,6 +35,7 @@ private:
     }
 
     QList<QImage>& paginas_;
+    QSizeF paginaMm_;
     int dpi_;
     QPainter pintor_;
 };
@@ -45,7 +48,7 @@ PreviaRelatorio PreviaRelatorio::gerar(Conexao& conexao, const ModeloRelatorio& 
     renderizador.preparar();
     PreviaRelatorio previa;
     {
-        DestinoImagens destino(previa.paginas, dpi);
+        DestinoImagens destino(previa.paginas, renderizador.paginaMm(), dpi);
         renderizador.desenhar(destino, limitePaginas);
     }
     previa.cortada = renderizador.cortado();

@@ -1,18 +1,20 @@
 #include "reports/RenderizadorRelatorio.h"
 
 #include "comum/Erro.h"
+#include "reports/FormatoValor.h"
 
-#include <QFile>
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 namespace talvora {
 namespace {
 
-QList<const BandaRelatorio*> bandas(const ModeloRelatorio& m) {
-    return {&m.cabecalho, &m.detalhe, &m.rodape};
-}
+// Text is measured at the PDF's resolution.
+constexpr double kDpiReferencia = 300;
+constexpr double kFolga = 1e-6;
 
 Qt::Alignment alinhamento(ItemRelatorio::Alinhamento a) {
     switch (a) {
@@ -26,127 +28,407 @@ Qt::Alignment alinhamento(ItemRelatorio::Alinhamento a) {
     return Qt::AlignLeft;
 }
 
+bool temTexto(ItemRelatorio::Tipo t) {
+    return t == ItemRelatorio::Tipo::Texto || t == ItemRelatorio::Tipo::QrCode;
+}
+
 } // namespace
 
 RenderizadorRelatorio::RenderizadorRelatorio(Conexao& conexao, ModeloRelatorio modelo, QStringList parametros)
-    : conexao_(conexao), modelo_(std::move(modelo)), parametros_(std::move(parametros)) {}
+    : conexao_(conexao), modelo_(std::move(modelo)), parametros_(std::move(parametros)),
+      referencia_(8, 8, QImage::Format_RGB32) {
+    referencia_.setDotsPerMeterX(qRound(kDpiReferencia / 0.0254));
+    referencia_.setDotsPerMeterY(qRound(kDpiReferencia / 0.0254));
+    if (!modelo_.consultaItens.trimmed().isEmpty())
+        itens_.emplace(conexao_, modelo_.consultaItens, parametros_);
+}
+
+void RenderizadorRelatorio::abrir() {
+    aberta_ = true;
+    if (!temConsulta())
+        return;
+    // Only the parameters the query names are bound: a bound name without its placeholder is an error.
+    Parametros valores;
+    static const QRegularExpression kParametro(QStringLiteral(":Parameter([1-3])\\b"));
+    for (auto it = kParametro.globalMatch(modelo_.consulta); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString nome = QStringLiteral("Parameter") + m.captured(1);
+        if (std::none_of(valores.begin(), valores.end(), [&](const auto& v) { return v.first == nome; }))
+            valores.emplace_back(nome, parametros_.value(m.captured(1).toInt() - 1));
+    }
+    leitura_.reset();
+    leitura_.emplace(conexao_, modelo_.consulta, valores);
+    colunas_ = leitura_->consulta().record();
+    if (itens_ && !conexao_.embutido()) {
+        guardadas_.emplace();
+        while (leitura_->consulta().next())
+            guardadas_->append(leitura_->consulta().record());
+        proximaGuardada_ = 0;
+    }
+    temLinha_ = proximaLinha();
+}
+
+bool RenderizadorRelatorio::proximaLinha() {
+    if (guardadas_) {
+        if (proximaGuardada_ >= guardadas_->size())
+            return false;
+        linha_ = guardadas_->at(proximaGuardada_++);
+        return true;
+    }
+    if (!leitura_ || !leitura_->consulta().next())
+        return false;
+    linha_ = leitura_->consulta().record();
+    return true;
+}
 
 void RenderizadorRelatorio::preparar() {
-    if (!modelo_.consulta.trimmed().isEmpty()) {
-        // Only the parameters the query names are bound: a bound name without its placeholder is an error.
-        Parametros valores;
-        static const QRegularExpression kParametro(QStringLiteral(":Parameter([1-3])\\b"));
-        for (auto it = kParametro.globalMatch(modelo_.consulta); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            const QString nome = QStringLiteral("Parameter") + m.captured(1);
-            if (std::none_of(valores.begin(), valores.end(), [&](const auto& v) { return v.first == nome; }))
-                valores.emplace_back(nome, parametros_.value(m.captured(1).toInt() - 1));
-        }
-        leitura_.emplace(conexao_, modelo_.consulta, valores);
-        colunas_ = leitura_->consulta().record();
+    abrir();
+    if (!temLinha_)
+        linha_ = colunas_;
+    if (itens_)
+        itens_->conferir(colunas_);
+    const int internos = int(modelo_.grupos.size()) - 1;
+    for (const BandaRelatorio* banda :
+         {&modelo_.titulo, &modelo_.cabecalho, &modelo_.detalhe, &modelo_.resumo, &modelo_.rodape})
+        conferirCampos(*banda, colunas_, internos, false);
+    for (int g = 0; g < modelo_.grupos.size(); ++g) {
+        const GrupoRelatorio& grupo = modelo_.grupos[g];
+        if (temConsulta() && colunas_.indexOf(grupo.campo) < 0)
+            throw Erro(QStringLiteral("o campo \"%1\" do grupo não está na consulta").arg(grupo.campo));
+        conferirCampos(grupo.cabecalho, colunas_, g, false);
+        conferirCampos(grupo.rodape, colunas_, g, false);
     }
-    for (const BandaRelatorio* banda : bandas(modelo_))
-        for (const ItemRelatorio& item : banda->itens) {
-            if (item.tipo != ItemRelatorio::Tipo::Linha && !item.campo.isEmpty() && colunas_.indexOf(item.campo) < 0)
-                throw Erro(QStringLiteral("o campo \"%1\" não está na consulta").arg(item.campo));
-            if (item.tipo == ItemRelatorio::Tipo::Imagem && item.campo.isEmpty() &&
-                !imagensArquivo_.contains(item.arquivo)) {
-                const QImage imagem(item.arquivo);
-                if (imagem.isNull())
-                    throw Erro(QStringLiteral("imagem não encontrada ou ilegível: \"%1\"").arg(item.arquivo));
-                imagensArquivo_.insert(item.arquivo, imagem);
-            }
+    if (itens_) {
+        // The item lines' columns are known once their query ran, which needs a row of the report.
+        if (temLinha_)
+            conferirCampos(modelo_.linhasItens, itens_->executar(linha_).record(), internos, true);
+    }
+}
+
+void RenderizadorRelatorio::conferirCampos(const BandaRelatorio& banda, const QSqlRecord& colunas, int nivel,
+                                           bool dosItens) {
+    for (const ItemRelatorio& item : banda.itens) {
+        if (item.agregado != ItemRelatorio::Agregado::Nenhum) {
+            // A total over the item lines may stand in any band; it names a column of theirs.
+            const bool daConsulta = item.campo.isEmpty() || colunas_.indexOf(item.campo) >= 0;
+            const bool dasLinhas = !daConsulta && itens_ && temLinha_ &&
+                                   (dosItens ? colunas : itens_->executar(linha_).record()).indexOf(item.campo) >= 0;
+            if (!daConsulta && !dasLinhas && !(itens_ && !temLinha_))
+                throw Erro(QStringLiteral("o campo \"%1\" do total não está na consulta").arg(item.campo));
+            const int nivelItem = item.escopo == ItemRelatorio::Escopo::Relatorio ? -1 : nivel;
+            calculos_.insert(&item, Calculo{Acumulador(item.agregado), !daConsulta, nivelItem});
+            continue;
         }
+        if (item.tipo != ItemRelatorio::Tipo::Linha && item.tipo != ItemRelatorio::Tipo::Caixa &&
+            !item.campo.isEmpty() && (temConsulta() || dosItens) && colunas.indexOf(item.campo) < 0)
+            throw Erro(QStringLiteral("o campo \"%1\" não está na consulta").arg(item.campo));
+        if (!formatoValido(item.formato))
+            throw Erro(QStringLiteral("formato desconhecido: \"%1\"").arg(item.formato));
+        if (item.tipo == ItemRelatorio::Tipo::Imagem && item.campo.isEmpty()) {
+            const QImage imagem = item.imagem.isEmpty() ? QImage(item.arquivo) : QImage::fromData(item.imagem);
+            if (imagem.isNull())
+                throw Erro(QStringLiteral("imagem não encontrada ou ilegível: \"%1\"").arg(item.arquivo));
+            imagensFixas_.insert(&item, imagem);
+        }
+    }
+}
+
+QStringList RenderizadorRelatorio::campos() const {
+    QStringList nomes;
+    for (int i = 0; i < colunas_.count(); ++i)
+        nomes << colunas_.fieldName(i);
+    return nomes;
+}
+
+QSizeF RenderizadorRelatorio::paginaMm() {
+    if (modelo_.rolo() && !medido_) {
+        percorrer(nullptr, 0);
+        medido_ = true;
+        aberta_ = false;
+    }
+    return {modelo_.larguraPaginaMm, modelo_.rolo() ? std::max(comprimentoRolo_, 20.0) : modelo_.alturaPaginaMm};
 }
 
 int RenderizadorRelatorio::desenhar(DestinoPaginas& destino, int limitePaginas) {
-    const double topo = ModeloRelatorio::kMargemMm;
-    const double inicioDetalhe = topo + modelo_.cabecalho.altura;
-    const double fimDetalhe = ModeloRelatorio::kAlturaPaginaMm - ModeloRelatorio::kMargemMm - modelo_.rodape.altura;
-    QSqlQuery* consulta = leitura_ ? &leitura_->consulta() : nullptr;
-    bool temLinha = consulta && consulta->next();
-    QSqlRecord linha = temLinha ? consulta->record() : colunas_;
-    int pagina = 0;
+    static const QString kPaginas = QStringLiteral("<PAGINAS>");
+    const auto contaPaginas = [](const BandaRelatorio& b) {
+        return std::any_of(b.itens.begin(), b.itens.end(),
+                           [](const ItemRelatorio& i) { return temTexto(i.tipo) && i.texto.contains(kPaginas); });
+    };
+    bool precisaContar = modelo_.rolo();
+    for (const BandaRelatorio* b : {&modelo_.titulo, &modelo_.cabecalho, &modelo_.detalhe, &modelo_.linhasItens,
+                                    &modelo_.resumo, &modelo_.rodape})
+        precisaContar = precisaContar || contaPaginas(*b);
+    for (const GrupoRelatorio& g : modelo_.grupos)
+        precisaContar = precisaContar || contaPaginas(g.cabecalho) || contaPaginas(g.rodape);
+    if (precisaContar && !medido_) {
+        percorrer(nullptr, 0);
+        medido_ = true;
+        aberta_ = false;
+    }
+    return percorrer(&destino, limitePaginas);
+}
+
+int RenderizadorRelatorio::percorrer(DestinoPaginas* destino, int limitePaginas) {
+    if (!aberta_)
+        abrir();
+    aberta_ = false;
+    destino_ = destino;
+    p_ = nullptr;
+    limitePaginas_ = limitePaginas;
     cortado_ = false;
-    while (true) {
-        if (++pagina > 1)
-            destino.novaPagina();
-        QPainter& p = destino.pintor();
-        pxPorMm_ = p.device()->logicalDpiX() / 25.4;
-        desenharBanda(p, modelo_.cabecalho, topo, linha, pagina);
-        double y = inicioDetalhe;
-        // The footer shows the page's last row: the next one is already read when the page ends.
-        QSqlRecord ultima = linha;
-        // At least one row per page, so a detail taller than the space left cannot stall the report.
-        while (temLinha && (y == inicioDetalhe || y + modelo_.detalhe.altura <= fimDetalhe + 1e-6)) {
-            desenharBanda(p, modelo_.detalhe, y, linha, pagina);
-            y += modelo_.detalhe.altura;
+    pagina_ = 0;
+    for (Calculo& c : calculos_)
+        c.acumulador.zerar();
+    QSqlRecord ultima = temLinha_ ? linha_ : colunas_;
+    linhaPagina_ = ultima;
+    const int niveis = int(modelo_.grupos.size());
+    try {
+        iniciarPagina(ultima);
+        QList<QVariant> valores(niveis);
+        bool primeira = true;
+        while (temLinha_) {
+            const QSqlRecord linha = linha_;
+            int mudou = primeira ? 0 : niveis;
+            for (int g = 0; g < niveis && mudou == niveis; ++g)
+                if (linha.value(modelo_.grupos[g].campo) != valores[g])
+                    mudou = g;
+            if (!primeira)
+                for (int g = niveis - 1; g >= mudou; --g)
+                    colocar(modelo_.grupos[g].rodape, ultima);
+            zerarGrupos(mudou);
+            for (int g = mudou; g < niveis; ++g) {
+                valores[g] = linha.value(modelo_.grupos[g].campo);
+                colocar(modelo_.grupos[g].cabecalho, linha);
+            }
+            primeira = false;
+            alimentar(linha, false);
+            colocar(modelo_.detalhe, linha);
+            linhaPagina_ = linha;
+            if (itens_) {
+                QSqlQuery& q = itens_->executar(linha);
+                while (q.next()) {
+                    const QSqlRecord item = q.record();
+                    alimentar(item, true);
+                    colocar(modelo_.linhasItens, item);
+                }
+            }
             ultima = linha;
-            temLinha = consulta->next();
-            if (temLinha)
-                linha = consulta->record();
+            temLinha_ = proximaLinha();
         }
-        desenharBanda(p, modelo_.rodape, fimDetalhe, ultima, pagina);
-        if (!temLinha)
-            return pagina;
-        if (limitePaginas > 0 && pagina >= limitePaginas) {
-            cortado_ = true;
-            return pagina;
-        }
+        if (!primeira)
+            for (int g = niveis - 1; g >= 0; --g)
+                colocar(modelo_.grupos[g].rodape, ultima);
+        colocar(modelo_.resumo, ultima);
+        terminarPagina();
+    } catch (const Parada&) {
+        cortado_ = true;
     }
+    if (!destino)
+        paginas_ = pagina_;
+    if (p_)
+        p_ = nullptr;
+    return pagina_;
 }
 
-const QFont& RenderizadorRelatorio::fonte(const ItemRelatorio& item) {
-    // Matching a font costs more than drawing the text: one per size and weight for the whole report.
-    const QString chave = QStringLiteral("%1/%2").arg(item.fontePt).arg(item.negrito);
-    auto it = fontes_.find(chave);
-    if (it == fontes_.end()) {
-        QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPointSizeF(item.fontePt);
-        f.setBold(item.negrito);
-        it = fontes_.insert(chave, f);
+void RenderizadorRelatorio::iniciarPagina(const QSqlRecord& linha) {
+    if (destino_) {
+        if (limitePaginas_ > 0 && pagina_ >= limitePaginas_)
+            throw Parada{};
+        if (pagina_ > 0)
+            destino_->novaPagina();
+        p_ = &destino_->pintor();
+        ultimoEstilo_ = nullptr;
+        pxPorMm_ = p_->device()->logicalDpiX() / 25.4;
     }
-    return *it;
+    ++pagina_;
+    y_ = modelo_.margemMm;
+    fimConteudo_ = modelo_.rolo() ? std::numeric_limits<double>::max()
+                                  : modelo_.alturaPaginaMm - modelo_.margemMm - modelo_.rodape.altura;
+    // The title opens the report, above the first page's header.
+    if (pagina_ == 1)
+        colocar(modelo_.titulo, linha);
+    colocar(modelo_.cabecalho, linha);
+    inicioConteudo_ = y_;
 }
 
-void RenderizadorRelatorio::desenharBanda(QPainter& p, const BandaRelatorio& banda, double topoMm,
-                                          const QSqlRecord& linha, int pagina) {
+void RenderizadorRelatorio::terminarPagina() {
+    // A roll's footer follows its content; a page's stands at the bottom.
+    if (!modelo_.rolo())
+        y_ = fimConteudo_;
+    fimConteudo_ = std::numeric_limits<double>::max(); // the footer never moves to another page
+    colocar(modelo_.rodape, linhaPagina_);
+    comprimentoRolo_ = y_ + modelo_.margemMm;
+}
+
+void RenderizadorRelatorio::colocar(const BandaRelatorio& banda, const QSqlRecord& linha) {
     if (banda.altura <= 0)
         return;
-    for (const ItemRelatorio& item : banda.itens)
-        desenharItem(p, item, topoMm, linha, pagina);
+    const double altura = alturaBanda(banda, linha);
+    // A band goes whole to the next page; one taller than a page is drawn where it starts.
+    if (y_ + altura > fimConteudo_ + kFolga && y_ > inicioConteudo_ + kFolga) {
+        terminarPagina();
+        iniciarPagina(linha);
+    }
+    if (p_)
+        for (const ItemRelatorio& item : banda.itens)
+            desenharItem(item, y_, altura, linha);
+    y_ += altura;
 }
 
-void RenderizadorRelatorio::desenharItem(QPainter& p, const ItemRelatorio& item, double topoMm, const QSqlRecord& linha,
-                                         int pagina) {
-    const double k = pxPorMm_;
-    const QRectF area((ModeloRelatorio::kMargemMm + item.x) * k, (topoMm + item.y) * k, item.largura * k,
-                      item.altura * k);
-    switch (item.tipo) {
-    case ItemRelatorio::Tipo::Texto: {
-        p.setFont(fonte(item));
-        p.setPen(Qt::black);
-        QString texto = item.campo.isEmpty() ? item.texto : linha.value(item.campo).toString();
-        if (item.campo.isEmpty())
-            texto.replace(QStringLiteral("<PAGINA>"), QString::number(pagina));
-        p.drawText(area, int(alinhamento(item.alinhamento) | Qt::AlignVCenter), texto);
-        break;
+void RenderizadorRelatorio::alimentar(const QSqlRecord& linha, bool dosItens) {
+    for (auto it = calculos_.begin(); it != calculos_.end(); ++it)
+        if (it->dosItens == dosItens)
+            it->acumulador.somar(it.key()->campo.isEmpty() ? QVariant(1) : linha.value(it.key()->campo));
+}
+
+void RenderizadorRelatorio::zerarGrupos(int desde) {
+    for (Calculo& c : calculos_)
+        if (c.nivel >= desde)
+            c.acumulador.zerar();
+}
+
+const RenderizadorRelatorio::FonteItem& RenderizadorRelatorio::fonte(const ItemRelatorio& item) {
+    // Matching a font and measuring it cost more than drawing the text: once per item for the whole report.
+    auto it = fontes_.find(&item);
+    if (it == fontes_.end()) {
+        QFont f(item.fonte.isEmpty() ? QStringLiteral("DejaVu Sans") : item.fonte);
+        f.setPointSizeF(item.fontePt);
+        f.setBold(item.negrito);
+        f.setItalic(item.italico);
+        const QFontMetricsF metricas(f, &referencia_);
+        it = fontes_
+                 .emplace(&item, FonteItem{f, metricas, metricas.lineSpacing() * 25.4 / kDpiReferencia,
+                                           QColor(item.cor), metricas.maxWidth()})
+                 .first;
     }
+    return it->second;
+}
+
+QStringList RenderizadorRelatorio::linhasTexto(const ItemRelatorio& item, const QString& texto) {
+    const double larguraPx = item.largura * kDpiReferencia / 25.4;
+    if (!item.quebrarLinhas) {
+        // A text wider than its place ends in "…" after a whole letter.
+        // Measuring is most of a short text's cost: one as wide as its widest letter times its length surely fits.
+        const FonteItem& estilo = fonte(item);
+        if (texto.size() * estilo.letraMaisLarga <= larguraPx)
+            return {texto};
+        return {estilo.metricas.elidedText(texto, Qt::ElideRight, larguraPx)};
+    }
+    QString emLinhas = texto;
+    emLinhas.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(emLinhas, fonte(item).fonte, &referencia_);
+    QTextOption opcao;
+    opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opcao);
+    QStringList linhas;
+    layout.beginLayout();
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+        l.setLineWidth(larguraPx);
+        linhas << emLinhas.mid(l.textStart(), l.textLength()).remove(QChar::LineSeparator);
+    }
+    layout.endLayout();
+    return linhas;
+}
+
+double RenderizadorRelatorio::alturaBanda(const BandaRelatorio& banda, const QSqlRecord& linha) {
+    double altura = banda.altura;
+    for (const ItemRelatorio& item : banda.itens)
+        if (item.tipo == ItemRelatorio::Tipo::Texto && item.quebrarLinhas) {
+            const double texto = linhasTexto(item, textoItem(item, linha)).size() * fonte(item).alturaLinhaMm;
+            altura = std::max(altura, item.y + std::max(item.altura, texto));
+        }
+    return altura;
+}
+
+QString RenderizadorRelatorio::textoItem(const ItemRelatorio& item, const QSqlRecord& linha) const {
+    if (item.agregado != ItemRelatorio::Agregado::Nenhum)
+        return formatarValor(calculos_.value(&item, Calculo{Acumulador(item.agregado)}).acumulador.valor(),
+                             item.formato);
+    if (!item.campo.isEmpty())
+        return formatarValor(linha.value(item.campo), item.formato);
+    QString texto = item.texto;
+    texto.replace(QStringLiteral("<PAGINA>"), QString::number(pagina_));
+    // Counted before drawing; while counting, a number as wide as most counts.
+    texto.replace(QStringLiteral("<PAGINAS>"), paginas_ > 0 ? QString::number(paginas_) : QStringLiteral("99"));
+    return texto;
+}
+
+QImage RenderizadorRelatorio::imagem(const ItemRelatorio& item, const QSqlRecord& linha) const {
+    if (item.campo.isEmpty())
+        return imagensFixas_.value(&item);
+    const QVariant valor = linha.value(item.campo);
+    const QImage bytes = QImage::fromData(valor.toByteArray());
+    if (!bytes.isNull() || valor.typeId() == QMetaType::QByteArray)
+        return bytes;
+    return QImage::fromData(QByteArray::fromBase64(valor.toString().toLatin1()));
+}
+
+void RenderizadorRelatorio::desenharItem(const ItemRelatorio& item, double topoMm, double alturaBandaMm,
+                                         const QSqlRecord& linha) {
+    QPainter& p = *p_;
+    const double k = pxPorMm_;
+    // A growing text's shading grows with it, to the band's end.
+    const double alturaMm = item.quebrarLinhas ? std::max(item.altura, alturaBandaMm - item.y) : item.altura;
+    const QRectF area((modelo_.margemMm + item.x) * k, (topoMm + item.y) * k, item.largura * k, alturaMm * k);
+    const QColor cor(item.cor);
+    switch (item.tipo) {
+    case ItemRelatorio::Tipo::Texto:
+        if (!item.fundo.isEmpty())
+            p.fillRect(area, QColor(item.fundo));
+        desenharTexto(item, area, linha);
+        break;
     case ItemRelatorio::Tipo::Linha:
-        p.setPen(QPen(Qt::black, item.espessura * k));
+        p.setPen(QPen(cor, item.espessura * k));
+        ultimoEstilo_ = nullptr;
         p.drawLine(area.topLeft(), area.bottomRight());
         break;
+    case ItemRelatorio::Tipo::Caixa:
+        if (!item.fundo.isEmpty())
+            p.fillRect(area, QColor(item.fundo));
+        if (item.espessura > 0) {
+            p.setPen(QPen(cor, item.espessura * k));
+            ultimoEstilo_ = nullptr;
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(area);
+        }
+        break;
     case ItemRelatorio::Tipo::Imagem: {
-        // A row without a picture leaves the place empty; a fixed image file was checked by preparar.
-        const QImage imagem = item.campo.isEmpty() ? imagensArquivo_.value(item.arquivo)
-                                                   : QImage::fromData(linha.value(item.campo).toByteArray());
-        if (!imagem.isNull()) {
-            const QSizeF tamanho = QSizeF(imagem.size()).scaled(area.size(), Qt::KeepAspectRatio);
-            p.drawImage(QRectF(area.topLeft(), tamanho), imagem);
+        // A row without a picture leaves the place empty; a fixed image was checked by preparar.
+        const QImage figura = imagem(item, linha);
+        if (!figura.isNull()) {
+            const QSizeF tamanho = QSizeF(figura.size()).scaled(area.size(), Qt::KeepAspectRatio);
+            p.drawImage(QRectF(area.topLeft(), tamanho), figura);
         }
         break;
     }
+    case ItemRelatorio::Tipo::QrCode: {
+        const QString texto = textoItem(item, linha);
+        if (!texto.isEmpty())
+            CodigoQr(texto).desenhar(p, area);
+        break;
     }
+    }
+}
+
+void RenderizadorRelatorio::desenharTexto(const ItemRelatorio& item, const QRectF& area, const QSqlRecord& linha) {
+    QPainter& p = *p_;
+    // Setting the painter's font and pen is not free either: only when the item's differ from the last text's.
+    const FonteItem& estilo = fonte(item);
+    if (&estilo != ultimoEstilo_) {
+        p.setFont(estilo.fonte);
+        p.setPen(estilo.cor);
+        ultimoEstilo_ = &estilo;
+    }
+    const QStringList linhas = linhasTexto(item, textoItem(item, linha));
+    const int alinhar = int(alinhamento(item.alinhamento) | Qt::AlignVCenter | Qt::TextDontClip);
+    if (!item.quebrarLinhas) {
+        p.drawText(area, alinhar, linhas.value(0));
+        return;
+    }
+    const double alturaLinha = fonte(item).alturaLinhaMm * pxPorMm_;
+    for (int i = 0; i < linhas.size(); ++i)
+        p.drawText(QRectF(area.x(), area.y() + i * alturaLinha, area.width(), alturaLinha), alinhar, linhas[i]);
 }
 
 } // namespace talvora

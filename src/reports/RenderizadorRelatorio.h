@@ -2,51 +2,114 @@
 
 #include "db/Conexao.h"
 #include "db/ConsultaSomenteLeitura.h"
+#include "reports/Acumulador.h"
+#include "reports/CodigoQr.h"
+#include "reports/ConsultaItens.h"
 #include "reports/DestinoPaginas.h"
 #include "reports/ModeloRelatorio.h"
 
+#include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QSizeF>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 #include <optional>
+#include <unordered_map>
 
 class QPainter;
 
 namespace talvora {
 
-// Lays a report out on A4 pages: the header band at the top of each page, the detail band once per row of the
-// query, a new page when the next row does not fit, the footer band at the bottom of each page. Rows are read
-// one at a time from a forward-only query, so a long report needs no more memory than a page.
+// Lays a report out on pages: title, page header, group headers, the detail band per row with its item lines,
+// group footers, summary and page footer; a band that does not fit goes to the next page whole. Rows are read
+// one at a time from a forward-only query, so a long report needs no more memory than a page (on SQL Server a
+// report with item lines keeps its rows, because one connection reads one result at a time). Text is measured
+// on one reference resolution, so a page breaks alike in the PDF, the preview and the counting pass that a page
+// count ("<PAGINAS>") or a receipt roll's length needs.
 class RenderizadorRelatorio {
 public:
-    // `parametros` fill :Parameter1, :Parameter2, :Parameter3 of the query, in that order.
+    // `parametros` fill :Parameter1, :Parameter2, :Parameter3 of the queries, in that order.
     RenderizadorRelatorio(Conexao& conexao, ModeloRelatorio modelo, QStringList parametros);
 
-    // Runs the query, which may only read (a template comes from anywhere), and checks that every field and image file
+    // Runs the query, which may only read (a template comes from anywhere), and checks that every field and image
     // the report names exists. Throws Erro with the reason; nothing has been drawn yet.
     void preparar();
+    // After preparar: the query's columns, in its order.
+    QStringList campos() const;
+    // After preparar: whether the query returned no row (a report without a query has none to miss).
+    bool semRegistros() const { return temConsulta() && !temLinha_; }
+    // The page in millimetres; a roll's length follows its content (counted once, after preparar).
+    QSizeF paginaMm();
     // Draws the pages (after preparar) and returns how many; stops after `limitePaginas` when it is above 0.
     int desenhar(DestinoPaginas& destino, int limitePaginas = 0);
     // Whether desenhar stopped at its page limit with rows left.
     bool cortado() const { return cortado_; }
 
 private:
-    void desenharBanda(QPainter& p, const BandaRelatorio& banda, double topoMm, const QSqlRecord& linha, int pagina);
-    void desenharItem(QPainter& p, const ItemRelatorio& item, double topoMm, const QSqlRecord& linha, int pagina);
+    struct Calculo {
+        Acumulador acumulador;
+        bool dosItens = false; // fed by the item lines, not by the report's rows
+        int nivel = -1;        // the group whose start zeroes it; -1: the whole report
+    };
+    struct Parada {};
 
-    const QFont& fonte(const ItemRelatorio& item);
+    bool temConsulta() const { return !modelo_.consulta.trimmed().isEmpty(); }
+    void abrir();
+    bool proximaLinha();
+    void conferirCampos(const BandaRelatorio& banda, const QSqlRecord& colunas, int nivel, bool dosItens);
+    // Lays the whole report out once; without a painter it only counts pages and length.
+    int percorrer(DestinoPaginas* destino, int limitePaginas);
+    void iniciarPagina(const QSqlRecord& linha);
+    void terminarPagina();
+    void colocar(const BandaRelatorio& banda, const QSqlRecord& linha);
+    void alimentar(const QSqlRecord& linha, bool dosItens);
+    void zerarGrupos(int desde);
+    double alturaBanda(const BandaRelatorio& banda, const QSqlRecord& linha);
+    QStringList linhasTexto(const ItemRelatorio& item, const QString& texto);
+    QString textoItem(const ItemRelatorio& item, const QSqlRecord& linha) const;
+    void desenharItem(const ItemRelatorio& item, double topoMm, double alturaBandaMm, const QSqlRecord& linha);
+    void desenharTexto(const ItemRelatorio& item, const QRectF& area, const QSqlRecord& linha);
+    QImage imagem(const ItemRelatorio& item, const QSqlRecord& linha) const;
+
+    struct FonteItem {
+        QFont fonte;
+        QFontMetricsF metricas; // on the reference resolution
+        double alturaLinhaMm;
+        QColor cor;
+        double letraMaisLarga; // pixels of the reference resolution
+    };
+    const FonteItem& fonte(const ItemRelatorio& item);
 
     Conexao& conexao_;
     ModeloRelatorio modelo_;
     QStringList parametros_;
     std::optional<ConsultaSomenteLeitura> leitura_;
-    QSqlRecord colunas_;
-    QHash<QString, QImage> imagensArquivo_;
-    QHash<QString, QFont> fontes_;
+    std::optional<ConsultaItens> itens_;
+    // SQL Server with item lines: the report's rows, read before the item lines' query runs.
+    std::optional<QList<QSqlRecord>> guardadas_;
+    qsizetype proximaGuardada_ = 0;
+    QSqlRecord colunas_, linha_;
+    bool temLinha_ = false;
+    bool aberta_ = false; // the query is before its first row, not yet walked
+    QHash<const ItemRelatorio*, QImage> imagensFixas_;
+    QHash<const ItemRelatorio*, Calculo> calculos_;
+    std::unordered_map<const ItemRelatorio*, FonteItem> fontes_;
+    QImage referencia_; // the resolution text is measured on
+    const FonteItem* ultimoEstilo_ = nullptr;
+
+    // The walk through the pages.
+    QPainter* p_ = nullptr;
+    DestinoPaginas* destino_ = nullptr;
+    int limitePaginas_ = 0;
+    int pagina_ = 0, paginas_ = 0;
+    double y_ = 0, inicioConteudo_ = 0, fimConteudo_ = 0, comprimentoRolo_ = 0;
     double pxPorMm_ = 1;
+    QSqlRecord linhaPagina_; // the page footer's row: the last one drawn on the page
+    bool medido_ = false;
     bool cortado_ = false;
 };
 

@@ -3,7 +3,22 @@
 #include "comum/Erro.h"
 #include "reports/PreparacaoRepositorio.h"
 
+#include <QApplication>
+
 namespace talvora {
+namespace {
+
+// The explorer a former Ctrl+R opened and the operator has not closed (closing deletes it).
+ExploradorRelatorios* exploradorAberto(QWidget* pai) {
+    if (pai)
+        return pai->findChild<ExploradorRelatorios*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        if (auto* explorador = qobject_cast<ExploradorRelatorios*>(janela))
+            return explorador;
+    return nullptr;
+}
+
+} // namespace
 
 ExploradorRelatorios* abrirRepositorioRelatorios(QWidget* pai, Conexao& conexao, Perguntas& perguntas,
                                                  RegistroAtividade& registro,
@@ -11,7 +26,9 @@ ExploradorRelatorios* abrirRepositorioRelatorios(QWidget* pai, Conexao& conexao,
                                                  const std::function<void()>& mostrarPrincipal) {
     try {
         prepararRepositorioRelatorios(conexao);
-        auto* explorador = new ExploradorRelatorios(conexao, perguntas, pai);
+        // One explorer: a second Ctrl+R brings the open one to the front, reloaded, with its folder kept.
+        ExploradorRelatorios* aberto = exploradorAberto(pai);
+        auto* explorador = aberto ? aberto : new ExploradorRelatorios(conexao, perguntas, pai);
         explorador->setAttribute(Qt::WA_DeleteOnClose);
         QString erro;
         if (explorador->executar(erro))

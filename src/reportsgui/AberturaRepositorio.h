@@ -14,7 +14,7 @@ namespace talvora {
 // message; the console passes GravarLog with empty session and message) and "Erro: " + message goes to the
 // activity log; the explorer then does not open. An explorer that cannot open adds its message to the
 // activity log and calls `mostrarPrincipal`. Returns the open explorer (a window owned by `pai`, deleted when
-// closed), or nullptr.
+// closed), or nullptr. While an explorer is open, Ctrl+R brings that one to the front instead of opening another.
 ExploradorRelatorios* abrirRepositorioRelatorios(QWidget* pai, Conexao& conexao, Perguntas& perguntas,
                                                  RegistroAtividade& registro,
                                                  const std::function<void(const QString& erro)>& gravarLog,

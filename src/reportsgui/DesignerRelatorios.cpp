@@ -2,14 +2,19 @@
 
 #include "comum/Erro.h"
 #include "reports/RelatorioPdf.h"
+#include "reports/RenderizadorRelatorio.h"
 #include "reports/RepositorioRelatorios.h"
+#include "reportsgui/ComandoPropriedades.h"
 #include "reportsgui/JanelaPrevia.h"
 
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -17,7 +22,8 @@ namespace talvora {
 namespace {
 
 const char* const kNomesBandas[] = {"Cabeçalho", "Detalhe", "Rodapé"};
-const char* const kNomesTipos[] = {"texto", "linha", "imagem"};
+constexpr int kAbaPagina = 3;
+const char* const kNomesTipos[] = {"texto", "linha", "imagem", "caixa", "qrcode"};
 const char* const kNomesAlinhamentos[] = {"esquerda", "centro", "direita"};
 
 QString numeroTexto(double v) {
@@ -94,7 +100,164 @@ DesignerRelatorios::DesignerRelatorios(Conexao& conexao, int item, Perguntas& pe
     layout->addLayout(formulario);
     layout->addWidget(abas_, 1);
     layout->addLayout(botoes);
+    abas_->addTab(criarPagina(), QStringLiteral("Página"));
     carregar(modelo);
+    salvo_ = this->modelo().paraJson();
+    // The page and the form show the same report: each takes the other's changes when it comes to the front.
+    connect(abas_, &QTabWidget::currentChanged, this, [this](int aba) {
+        const int anterior = std::exchange(abaAnterior_, aba);
+        try {
+            if (aba == kAbaPagina) {
+                abaAnterior_ = anterior;
+                const ModeloRelatorio m = this->modelo();
+                abaAnterior_ = aba;
+                pagina_->carregar(m);
+            } else if (anterior == kAbaPagina) {
+                ModeloRelatorio m = pagina_->modelo();
+                m.consulta = consulta_->toPlainText();
+                carregar(m);
+            }
+        } catch (const Erro& e) {
+            perguntas_.avisar(this, e.mensagem());
+            abaAnterior_ = anterior;
+            const QSignalBlocker bloqueio(abas_);
+            abas_->setCurrentIndex(anterior);
+        }
+    });
+}
+
+QWidget* DesignerRelatorios::criarPagina() {
+    auto* aba = new QWidget;
+    pagina_ = new EditorPagina(aba);
+    pagina_->setObjectName(QStringLiteral("pagina"));
+    campos_ = new ListaCampos(aba);
+    situacaoCampos_ = new QLabel(aba);
+    situacaoCampos_->setWordWrap(true);
+    auto* barra = new QHBoxLayout;
+    auto botao = [&](const QString& texto, auto acao) {
+        auto* b = new QPushButton(texto, aba);
+        connect(b, &QPushButton::clicked, this, acao);
+        barra->addWidget(b);
+    };
+    botao(QStringLiteral("Desfazer"), [this] { pagina_->pilha().undo(); });
+    botao(QStringLiteral("Refazer"), [this] { pagina_->pilha().redo(); });
+    using B = EditorPagina::Borda;
+    botao(QStringLiteral("Alinhar à esquerda"), [this] { pagina_->alinhar(B::Esquerda); });
+    botao(QStringLiteral("à direita"), [this] { pagina_->alinhar(B::Direita); });
+    botao(QStringLiteral("ao topo"), [this] { pagina_->alinhar(B::Topo); });
+    botao(QStringLiteral("à base"), [this] { pagina_->alinhar(B::Base); });
+    botao(QStringLiteral("Remover"), [this] { pagina_->removerSelecionados(); });
+    const auto novo = [this](ItemRelatorio::Tipo tipo) {
+        ItemRelatorio i;
+        i.tipo = tipo;
+        i.texto = tipo == ItemRelatorio::Tipo::Texto ? QStringLiteral("Texto") : QString();
+        pagina_->colocar(i, int(pagina_->nomesBandas().indexOf(QStringLiteral("Detalhe"))));
+    };
+    botao(QStringLiteral("+ Texto"), [novo] { novo(ItemRelatorio::Tipo::Texto); });
+    botao(QStringLiteral("+ Caixa"), [novo] { novo(ItemRelatorio::Tipo::Caixa); });
+    botao(QStringLiteral("+ QR"), [novo] { novo(ItemRelatorio::Tipo::QrCode); });
+    botao(QStringLiteral("Zoom −"), [this] { pagina_->definirZoom(0.75); });
+    botao(QStringLiteral("Zoom +"), [this] { pagina_->definirZoom(1.5); });
+    barra->addStretch();
+
+    auto* esquerda = new QVBoxLayout;
+    esquerda->addWidget(new QLabel(QStringLiteral("Campos da consulta (arraste para a página):"), aba));
+    esquerda->addWidget(campos_, 1);
+    esquerda->addWidget(situacaoCampos_);
+    auto* ler = new QPushButton(QStringLiteral("Ler campos"), aba);
+    connect(ler, &QPushButton::clicked, this, &DesignerRelatorios::atualizarCampos);
+    esquerda->addWidget(ler);
+
+    propTexto_ = new QLineEdit(aba);
+    propCampo_ = new QLineEdit(aba);
+    propFormato_ = new QLineEdit(aba);
+    propFormato_->setPlaceholderText(QStringLiteral("moeda, numero:2, data, hora"));
+    propFonte_ = new QDoubleSpinBox(aba);
+    propFonte_->setRange(1, 200);
+    propFonte_->setValue(ItemRelatorio().fontePt);
+    auto* propriedades = new QFormLayout;
+    propriedades->addRow(QStringLiteral("Texto:"), propTexto_);
+    propriedades->addRow(QStringLiteral("Campo:"), propCampo_);
+    propriedades->addRow(QStringLiteral("Formato:"), propFormato_);
+    propriedades->addRow(QStringLiteral("Fonte (pt):"), propFonte_);
+    auto* aplicar = new QPushButton(QStringLiteral("Aplicar"), aba);
+    connect(aplicar, &QPushButton::clicked, this, &DesignerRelatorios::aplicarPropriedades);
+    propriedades->addRow(aplicar);
+    connect(pagina_, &EditorPagina::selecaoMudou, this, &DesignerRelatorios::mostrarPropriedades);
+
+    auto* meio = new QHBoxLayout;
+    meio->addLayout(esquerda);
+    meio->addWidget(pagina_, 1);
+    meio->addLayout(propriedades);
+    auto* layout = new QVBoxLayout(aba);
+    layout->addLayout(barra);
+    layout->addLayout(meio, 1);
+    return aba;
+}
+
+EditorPagina* DesignerRelatorios::mostrarPagina() {
+    abas_->setCurrentIndex(kAbaPagina);
+    return pagina_;
+}
+
+void DesignerRelatorios::mostrarPropriedades() {
+    const QList<ItemDesenho*> lista = pagina_->selecionados();
+    const ItemRelatorio i = lista.size() == 1 ? lista[0]->item() : ItemRelatorio();
+    propTexto_->setText(i.texto);
+    propCampo_->setText(i.campo);
+    propFormato_->setText(i.formato);
+    propFonte_->setValue(i.fontePt);
+}
+
+void DesignerRelatorios::aplicarPropriedades() {
+    const QList<ItemDesenho*> lista = pagina_->selecionados();
+    if (lista.size() != 1)
+        return;
+    ItemRelatorio i = lista[0]->item();
+    i.texto = propTexto_->text();
+    i.campo = propCampo_->text().trimmed();
+    i.formato = propFormato_->text().trimmed();
+    i.fontePt = propFonte_->value();
+    pagina_->pilha().push(new ComandoPropriedades(lista[0], lista[0]->item(), i));
+}
+
+void DesignerRelatorios::atualizarCampos() {
+    try {
+        RenderizadorRelatorio renderizador(conexao_, modelo(), valoresParametros());
+        renderizador.preparar();
+        QHash<QString, QString> apelidos;
+        QSqlQuery q = conexao_.executar(
+            QStringLiteral("Select field_name, field_alias From %1")
+                .arg(conexao_.sql(QStringLiteral("QN_Principal..rb_field"), QStringLiteral("QN_Principal.rb_field"))));
+        while (q.next())
+            if (!q.value(1).toString().trimmed().isEmpty())
+                apelidos.insert(q.value(0).toString().toLower(), q.value(1).toString().trimmed());
+        campos_->definir(renderizador.campos(), apelidos);
+        situacaoCampos_->clear();
+    } catch (const Erro& e) {
+        campos_->clear();
+        situacaoCampos_->setText(QStringLiteral("A consulta falhou: ") + e.mensagem());
+    }
+}
+
+bool DesignerRelatorios::alterado() const {
+    try {
+        return modelo().paraJson() != salvo_;
+    } catch (const Erro&) {
+        return true; // a value the form cannot read is a change not saved
+    }
+}
+
+void DesignerRelatorios::closeEvent(QCloseEvent* e) {
+    if (!alterado()) {
+        e->accept();
+        return;
+    }
+    const std::optional<bool> salvar = perguntas_.salvarAlteracoes(this, nome_);
+    if (!salvar || (*salvar && !this->salvar()))
+        e->ignore();
+    else
+        e->accept();
 }
 
 void DesignerRelatorios::mostrarBanda(Banda banda) {
@@ -102,6 +265,8 @@ void DesignerRelatorios::mostrarBanda(Banda banda) {
 }
 
 void DesignerRelatorios::carregar(const ModeloRelatorio& modelo) {
+    base_ = modelo;
+    itensCarregados_.clear();
     consulta_->setPlainText(modelo.consulta);
     const BandaRelatorio* bandas[] = {&modelo.cabecalho, &modelo.detalhe, &modelo.rodape};
     for (int b = 0; b < 3; ++b) {
@@ -114,7 +279,13 @@ void DesignerRelatorios::carregar(const ModeloRelatorio& modelo) {
 }
 
 ModeloRelatorio DesignerRelatorios::modelo() const {
-    ModeloRelatorio m;
+    if (abaAnterior_ == kAbaPagina) {
+        ModeloRelatorio m = pagina_->modelo();
+        m.consulta = consulta_->toPlainText();
+        return ModeloRelatorio::deJson(m.paraJson());
+    }
+    ModeloRelatorio m = base_;
+    m.cabecalho = m.detalhe = m.rodape = BandaRelatorio();
     m.consulta = consulta_->toPlainText();
     BandaRelatorio* bandas[] = {&m.cabecalho, &m.detalhe, &m.rodape};
     for (int b = 0; b < 3; ++b) {
@@ -135,10 +306,10 @@ ModeloRelatorio DesignerRelatorios::modelo() const {
                     throw erro(c, QStringLiteral("\"%1\" não é um número").arg(texto(c)));
                 return v;
             };
-            ItemRelatorio i;
+            ItemRelatorio i = itensCarregados_.value(t->item(r, Tipo));
             const int tipo = indiceNome(kNomesTipos, texto(Tipo));
             if (tipo < 0)
-                throw erro(Tipo, QStringLiteral("use texto, linha ou imagem"));
+                throw erro(Tipo, QStringLiteral("use texto, linha, imagem, caixa ou qrcode"));
             i.tipo = ItemRelatorio::Tipo(tipo);
             i.x = numero(X);
             i.y = numero(Y);
@@ -182,6 +353,7 @@ void DesignerRelatorios::acrescentarLinha(QTableWidget* t, const ItemRelatorio& 
         t->setItem(r, c, new QTableWidgetItem(valores[c]));
     t->item(r, Negrito)->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     t->item(r, Negrito)->setCheckState(i.negrito ? Qt::Checked : Qt::Unchecked);
+    itensCarregados_.insert(t->item(r, Tipo), i);
 }
 
 void DesignerRelatorios::adicionarItem(ItemRelatorio::Tipo tipo) {
@@ -198,8 +370,10 @@ void DesignerRelatorios::adicionarItem(ItemRelatorio::Tipo tipo) {
 
 void DesignerRelatorios::removerItem() {
     QTableWidget* alvo = tabelas_[abas_->currentIndex()];
-    if (alvo->currentRow() >= 0)
-        alvo->removeRow(alvo->currentRow());
+    if (alvo->currentRow() < 0)
+        return;
+    itensCarregados_.remove(alvo->item(alvo->currentRow(), Tipo));
+    alvo->removeRow(alvo->currentRow());
 }
 
 QStringList DesignerRelatorios::valoresParametros() const {
@@ -208,7 +382,19 @@ QStringList DesignerRelatorios::valoresParametros() const {
 
 bool DesignerRelatorios::salvar() {
     try {
-        RepositorioRelatorios(conexao_).gravarModelo(item_, modelo());
+        const ModeloRelatorio m = modelo();
+        try {
+            RenderizadorRelatorio(conexao_, m, valoresParametros()).preparar();
+        } catch (const Erro& e) {
+            // A report may be saved before its tables exist, but never by surprise.
+            if (!perguntas_.confirmar(
+                    this,
+                    QStringLiteral("O relatório não pode ser gerado: %1\n\nSalvar assim mesmo?").arg(e.mensagem())))
+                return false;
+        }
+        RepositorioRelatorios(conexao_).gravarModelo(item_, m);
+        salvo_ = m.paraJson();
+        Q_EMIT salvo(item_);
         return true;
     } catch (const Erro& e) {
         perguntas_.avisar(this, e.mensagem());

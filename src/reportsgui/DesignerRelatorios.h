@@ -2,9 +2,13 @@
 
 #include "db/Conexao.h"
 #include "reports/ModeloRelatorio.h"
+#include "reportsgui/EditorPagina.h"
+#include "reportsgui/ListaCampos.h"
 #include "reportsgui/Perguntas.h"
 
 #include <QDoubleSpinBox>
+#include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -14,8 +18,10 @@
 
 namespace talvora {
 
-// The report designer: a form over the report's query and its three bands, one row per item (text, line or
-// image) with its position and size in millimetres. Saves into the repository item it was opened on, previews
+// The report designer: the report's query, a visual page with every band (EditorPagina) beside the query's
+// fields and the selected item's properties, and a form over the header, detail and footer bands, one row per
+// item with its position and size in millimetres. Saves into the repository item it was opened on (a query that
+// fails is named, and saved only when the operator confirms), asks before closing with unsaved changes, previews
 // on real data and exports the PDF.
 class DesignerRelatorios : public QWidget {
     Q_OBJECT
@@ -42,9 +48,29 @@ public:
     QPlainTextEdit* consulta() const { return consulta_; }
     QLineEdit* parametro(int n) const { return parametros_[n]; }
     void mostrarBanda(Banda banda);
+    // The visual page, brought up to date with the form.
+    EditorPagina* mostrarPagina();
+    ListaCampos* campos() const { return campos_; }
+    // Lists the query's columns (with rb_field's aliases); a failing query is shown with its reason.
+    void atualizarCampos();
+    QLabel* situacaoCampos() const { return situacaoCampos_; }
+    // The property panel: filled from the one selected item; aplicarPropriedades changes it (undoably).
+    QLineEdit* propriedadeTexto() const { return propTexto_; }
+    QLineEdit* propriedadeFormato() const { return propFormato_; }
+    void aplicarPropriedades();
+    bool alterado() const;
+
+Q_SIGNALS:
+    // The report was stored in its repository item.
+    void salvo(int item);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
 
 private:
-    static void acrescentarLinha(QTableWidget* tabela, const ItemRelatorio& item);
+    QWidget* criarPagina();
+    void mostrarPropriedades();
+    void acrescentarLinha(QTableWidget* tabela, const ItemRelatorio& item);
     QStringList valoresParametros() const;
 
     Conexao& conexao_;
@@ -56,6 +82,19 @@ private:
     std::array<QTableWidget*, 3> tabelas_;
     std::array<QDoubleSpinBox*, 3> alturas_;
     QTabWidget* abas_;
+    EditorPagina* pagina_;
+    ListaCampos* campos_;
+    QLabel* situacaoCampos_;
+    QLineEdit* propTexto_;
+    QLineEdit* propCampo_;
+    QLineEdit* propFormato_;
+    QDoubleSpinBox* propFonte_;
+    int abaAnterior_ = 0;
+    QByteArray salvo_; // the report as last loaded or saved
+    // What the form does not show (page, title, groups, item lines, summary, and each item's other settings)
+    // is kept as it was loaded, so saving from the form never drops it.
+    ModeloRelatorio base_;
+    QHash<const QTableWidgetItem*, ItemRelatorio> itensCarregados_;
 };
 
 } // namespace talvora

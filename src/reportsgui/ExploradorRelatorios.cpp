@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QToolBar>
@@ -43,8 +44,10 @@ ExploradorRelatorios::ExploradorRelatorios(Conexao& conexao, Perguntas& pergunta
     if (const QScreen* tela = screen())
         move(tela->availableGeometry().center() - rect().center());
     pastas_->setHeaderLabel(QStringLiteral("Pastas"));
-    itens_->setHeaderLabels(
-        {QStringLiteral("Nome"), QStringLiteral("Tipo"), QStringLiteral("Tamanho"), QStringLiteral("Modificado")});
+    itens_->setHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Id"), QStringLiteral("Tipo"),
+                             QStringLiteral("Tamanho"), QStringLiteral("Modificado")});
+    // The id is what a queue row names in ID_Relatorio and a scheduler's configuration holds.
+    itens_->headerItem()->setToolTip(1, QStringLiteral("O número que ID_Relatorio da fila usa"));
     itens_->setRootIsDecorated(false);
     itens_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     criarAcoes();
@@ -185,7 +188,7 @@ void ExploradorRelatorios::carregarItens() {
     for (const ItemRepositorio& i : lista) {
         auto* linha = new QTreeWidgetItem(
             itens_,
-            {i.nome,
+            {i.nome, QString::number(i.id),
              i.nossoFormato() ? QStringLiteral("Relatório") : QStringLiteral("formato não suportado (%1)").arg(i.tipo),
              QString::number(i.tamanho),
              (pasta == kLixeira ? i.excluido : i.modificado).toString(QStringLiteral("dd/MM/yyyy HH:mm"))});
@@ -328,8 +331,22 @@ void ExploradorRelatorios::exportar() {
 
 void ExploradorRelatorios::abrir() {
     if (const int item = itemAtual()) {
-        auto* previa = new JanelaPrevia(conexao_, repositorio_.lerModelo(item), {}, itens_->currentItem()->text(0),
-                                        perguntas_, this);
+        const ModeloRelatorio modelo = repositorio_.lerModelo(item);
+        // The values the queries need, asked as the service would give them from a queue row.
+        QStringList parametros;
+        static const QRegularExpression kParametro(QStringLiteral(":Parameter([1-3])\\b"));
+        int maior = 0;
+        for (const QString& consulta : {modelo.consulta, modelo.consultaItens})
+            for (auto it = kParametro.globalMatch(consulta); it.hasNext();)
+                maior = std::max(maior, it.next().captured(1).toInt());
+        for (int n = 1; n <= maior; ++n) {
+            const std::optional<QString> valor =
+                perguntas_.texto(this, QStringLiteral("Visualizar"), QStringLiteral("Parameter%1:").arg(n), QString());
+            if (!valor)
+                return;
+            parametros << *valor;
+        }
+        auto* previa = new JanelaPrevia(conexao_, modelo, parametros, itens_->currentItem()->text(0), perguntas_, this);
         previa->setAttribute(Qt::WA_DeleteOnClose);
         previa->show();
     }
@@ -339,6 +356,11 @@ void ExploradorRelatorios::editar() {
     if (const int item = itemAtual()) {
         auto* designer = new DesignerRelatorios(conexao_, item, perguntas_, this);
         designer->setAttribute(Qt::WA_DeleteOnClose);
+        // The list shows the saved size and date at once.
+        connect(designer, &DesignerRelatorios::salvo, this, [this](int salvo) {
+            executarAcao([] {});
+            selecionarItem(salvo);
+        });
         designer->showMaximized();
     }
 }

@@ -30,6 +30,7 @@ public:
     int pastaAtual() const;
     QStringList nomesPastas() const; // "Vendas/Recibos", depth first
     QStringList nomesItens() const;  // the items of the current folder, as listed
+    const QTreeWidget* lista() const { return itens_; }
     // The preview and designer windows opened from here (owned by this window).
     QList<QWidget*> janelasAbertas() const;
 

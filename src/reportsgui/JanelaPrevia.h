@@ -10,7 +10,7 @@
 
 namespace talvora {
 
-// The preview of a report on real data: its first pages as pictures, and the PDF export.
+// The preview of a report on real data: its first pages as pictures, zoomed in and out, and the PDF export.
 class JanelaPrevia : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +24,10 @@ public:
     QString resumo() const { return resumo_->text(); }
     // Asks for a file and writes the whole report there as PDF.
     void exportarPdf();
+    // 1: the page at its real size on a 96 dpi screen; from 0.25 to 4.
+    void definirZoom(double fator);
+    double zoom() const { return zoom_; }
+    QSize tamanhoFolha(int pagina) const;
 
 private:
     Conexao& conexao_;
@@ -32,6 +36,9 @@ private:
     QString titulo_;
     Perguntas& perguntas_;
     QLabel* resumo_;
+    QList<QImage> imagens_;
+    QList<QLabel*> folhas_;
+    double zoom_ = 1;
     int paginas_ = 0;
 };
 

@@ -34,6 +34,19 @@ bool PerguntasDialogos::confirmar(QWidget* pai, const QString& texto) {
     return QMessageBox::question(pai, QStringLiteral("Confirmação"), texto) == QMessageBox::Yes;
 }
 
+std::optional<bool> PerguntasDialogos::salvarAlteracoes(QWidget* pai, const QString& nome) {
+    switch (QMessageBox::question(pai, QStringLiteral("Relatórios"),
+                                  QStringLiteral("Salvar as alterações de \"%1\"?").arg(nome),
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)) {
+    case QMessageBox::Save:
+        return true;
+    case QMessageBox::Discard:
+        return false;
+    default:
+        return std::nullopt;
+    }
+}
+
 void PerguntasDialogos::avisar(QWidget* pai, const QString& texto) {
     QMessageBox::warning(pai, QStringLiteral("Relatórios"), texto);
 }

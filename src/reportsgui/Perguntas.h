@@ -21,6 +21,8 @@ public:
     virtual std::optional<QString> arquivoSalvar(QWidget* pai, const QString& titulo, const QString& sugerido,
                                                  const QString& filtro) = 0;
     virtual bool confirmar(QWidget* pai, const QString& texto) = 0;
+    // "Salvar as alterações?": true to save, false to discard them, empty to stay.
+    virtual std::optional<bool> salvarAlteracoes(QWidget* pai, const QString& nome) = 0;
     virtual void avisar(QWidget* pai, const QString& texto) = 0;
 };
 
@@ -34,6 +36,7 @@ public:
     std::optional<QString> arquivoSalvar(QWidget* pai, const QString& titulo, const QString& sugerido,
                                          const QString& filtro) override;
     bool confirmar(QWidget* pai, const QString& texto) override;
+    std::optional<bool> salvarAlteracoes(QWidget* pai, const QString& nome) override;
     void avisar(QWidget* pai, const QString& texto) override;
 };
 

@@ -41,6 +41,16 @@ struct Instalacao {
         for (const QString& s : comandos)
             c.executar(s);
     }
+    // The example ERP tables the demonstration's reports read (items, payment, groups, service order 77), as the
+    // demonstration loads them: with the sqlite3 shell, after the sale.
+    void exemploErp() {
+        QProcess p;
+        p.setStandardInputFile(QStringLiteral(RELATORIOS_DEMO "/exemplo-erp.sql"));
+        p.start(QStringLiteral("sqlite3"),
+                {QStringLiteral("-bail"), pasta.filePath(QStringLiteral("dados/M7_Real.db"))});
+        p.waitForFinished(30000);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
     // The demonstration's sale 501 of customer 7 (Carla Souza) at branch 1, posted `minutos` ago.
     void venda(int minutos) {
         const QString quando =
@@ -67,6 +77,7 @@ TEST(DaemonRelatorio, ReportCommandsImportListExportAndRender) {
     Instalacao i;
     ASSERT_EQ(i.comando({QStringLiteral("install")}).codigo, 0);
     i.venda(5);
+    i.exemploErp();
     const auto importado = i.comando({QStringLiteral("report"), QStringLiteral("import"), QStringLiteral(RECIBO_DEMO),
                                       QStringLiteral("--folder"), QStringLiteral("Vendas")});
     ASSERT_EQ(importado.codigo, 0) << importado.erro.toStdString();
@@ -90,8 +101,9 @@ TEST(DaemonRelatorio, ReportCommandsImportListExportAndRender) {
     ASSERT_EQ(render.codigo, 0) << render.erro.toStdString();
     EXPECT_EQ(render.saida, QStringLiteral("1 página(s) em %1\n").arg(pdf));
     const QString texto = textoPdf(pdf);
-    for (const char* esperado : {"Loja Centro", "Recibo de venda", "1042", "Carla Souza", "R$ 1234,50",
-                                 "Obrigado pela preferência - página 1"})
+    for (const char* esperado :
+         {"Loja Centro", "Recibo de venda", "1042", "Carla Souza", "Cafeteira elétrica 30 xícaras", "R$ 485,60",
+          "R$ 1.234,50", "PIX", "Obrigado pela preferência!"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
 
     const struct {
@@ -116,6 +128,47 @@ TEST(DaemonRelatorio, ReportCommandsImportListExportAndRender) {
 }
 
 // A template travels between installations: one whose query would empty the queue renders nothing and says why.
+TEST(DaemonRelatorio, TheDemonstrationsServiceOrderSheetAndGroupedPriceListRender) {
+    Instalacao i;
+    ASSERT_EQ(i.comando({QStringLiteral("install")}).codigo, 0);
+    i.venda(5);
+    i.exemploErp();
+    const struct {
+        const char* modelo;
+        const char* parametro;
+        int paginas;
+        std::vector<const char*> textos;
+    } casos[] = {
+        {"ordem-servico",
+         "77",
+         1,
+         {"Ordem de serviço", "77", "Carla Souza", "02/03/2026 09:40", "Não liga; cheiro de queimado", "Troca do motor",
+          "R$ 180,00", "R$ 275,00", "testado por 20 minutos", "Assinatura do cliente", "Página 1 de 1"}},
+        {"lista-precos",
+         "",
+         2,
+         {"Lista de preços", "Eletroportáteis", "Papelaria", "Serviços", "Utilidades domésticas", "R$ 289,90",
+          "Itens no grupo", "Produtos na lista: 53", "Página 1 de 2", "Página 2 de 2"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        const auto importado = i.comando({QStringLiteral("report"), QStringLiteral("import"),
+                                          QStringLiteral(RELATORIOS_DEMO "/%1.json").arg(QLatin1String(c.modelo)),
+                                          QStringLiteral("--folder"), QStringLiteral("Exemplos")});
+        ASSERT_EQ(importado.codigo, 0) << importado.erro.toStdString();
+        const QString id = importado.saida.section(QLatin1Char(' '), 1, 1);
+        const QString pdf = i.pasta.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(c.modelo)));
+        const auto render =
+            i.comando({QStringLiteral("report"), QStringLiteral("render"), id, QStringLiteral("--param1"),
+                       QLatin1String(c.parametro), QStringLiteral("--out"), pdf});
+        ASSERT_EQ(render.codigo, 0) << render.erro.toStdString();
+        EXPECT_EQ(render.saida, QStringLiteral("%1 página(s) em %2\n").arg(c.paginas).arg(pdf));
+        const QString texto = textoPdf(pdf).simplified();
+        for (const char* esperado : c.textos)
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    }
+}
+
 TEST(DaemonRelatorio, RenderRefusesATemplateWhoseQueryWouldChangeTheQueue) {
     Instalacao i;
     ASSERT_EQ(i.comando({QStringLiteral("install")}).codigo, 0);
@@ -181,6 +234,7 @@ TEST(DaemonRelatorio, SchedulerOneDeliversTheRenderedReceiptToTheSandbox) {
                   .codigo,
               0);
     i.venda(5);
+    i.exemploErp();
     i.sql({QStringLiteral("Insert Into QN_Principal.QN_Whatsapp_Auto_Agendar (Rotina_Origem, Data_Hora, Prioridade, "
                           "Inativo) Values ('M7Mov1', '%1', 1, 0)")
                .arg(QDateTime::currentDateTime().addSecs(-3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))),
@@ -190,7 +244,8 @@ TEST(DaemonRelatorio, SchedulerOneDeliversTheRenderedReceiptToTheSandbox) {
 
     QProcess servico;
     servico.start(QStringLiteral(TALVORA_DAEMON), {QStringLiteral("--settings"), i.settings});
-    const QByteArray esperado = "evolution 5582999990003 \"Recibo da compra 1042, Carla Souza\" Recibo de venda.pdf (";
+    const QByteArray esperado =
+        "evolution 5582999990003 \"Recibo da compra 1042, Carla Souza\" Recibo de venda 501.pdf (";
     for (int n = 0; n < 300 && !saidaSandbox.contains(esperado); ++n) {
         sandbox.waitForReadyRead(100);
         saidaSandbox += sandbox.readAllStandardOutput();
@@ -201,8 +256,9 @@ TEST(DaemonRelatorio, SchedulerOneDeliversTheRenderedReceiptToTheSandbox) {
     sandbox.waitForFinished(5000);
     EXPECT_TRUE(saidaSandbox.contains(esperado))
         << saidaSandbox.toStdString() << servico.readAllStandardError().toStdString();
-    const QRegularExpressionMatch bytes = QRegularExpression(QStringLiteral("Recibo de venda\\.pdf \\((\\d+) bytes\\)"))
-                                              .match(QString::fromUtf8(saidaSandbox));
+    const QRegularExpressionMatch bytes =
+        QRegularExpression(QStringLiteral("Recibo de venda 501\\.pdf \\((\\d+) bytes\\)"))
+            .match(QString::fromUtf8(saidaSandbox));
     ASSERT_TRUE(bytes.hasMatch());
     EXPECT_GT(bytes.captured(1).toInt(), 1000);
 

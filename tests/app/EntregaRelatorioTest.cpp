@@ -84,7 +84,7 @@ TEST(EntregaRelatorio, SchedulerAndQn1RowsGoOutAsTheRenderedPdfWithTheMessageAsC
         EXPECT_EQ(req.alvo, "/message/sendMedia/loja");
         const auto j = nlohmann::json::parse(req.corpo.toStdString());
         EXPECT_EQ(j["caption"], "Seu recibo");
-        EXPECT_EQ(j["fileName"], "Recibo de venda.pdf");
+        EXPECT_EQ(j["fileName"], "Recibo de venda 501.pdf");
         EXPECT_EQ(j["mediatype"], "document");
         const QByteArray pdf = QByteArray::fromBase64(QByteArray::fromStdString(j["media"]));
         EXPECT_TRUE(pdf.startsWith("%PDF-"));
@@ -134,6 +134,37 @@ TEST(EntregaRelatorio, AReportThatCannotBeRenderedFailsTheRowWithItsReasonAndSen
                         .isValid());
     }
     EXPECT_TRUE(t.gateway.recebidas().isEmpty());
+}
+
+TEST(EntregaRelatorio, ARowWhoseQueryFindsNothingFailsWithItsParametersAndSendsNothing) {
+    ServicoComRelatorio t;
+    const int vazio = RepositorioRelatorios(t.inst.conexao)
+                          .gravarNovo(RepositorioRelatorios::kRaiz, QStringLiteral("Recibo vazio"),
+                                      modeloVenda(QStringLiteral("Select 'x' As Linha Where :Parameter1 = '1043'")));
+    const struct {
+        QString filtro;
+        QString erro;
+    } casos[] = {
+        {QString(), QStringLiteral("Erro relatório %1: nenhum registro para os parâmetros 501").arg(vazio)},
+        {QStringLiteral("3"),
+         QStringLiteral("Erro relatório %1: nenhum registro para os parâmetros 501, 3").arg(vazio)},
+    };
+    for (const auto& c : casos) {
+        t.atividade.linhas.clear();
+        const QString ordem = t.enfileirarRelatorio(QStringLiteral("QN_1"), QString::number(vazio), c.filtro);
+        t.tick();
+        EXPECT_EQ(t.coluna(ordem, QStringLiteral("Erro")).toString(), c.erro);
+        EXPECT_TRUE(t.coluna(ordem, QStringLiteral("Data_Enviado")).isNull());
+        const QStringList falhas = t.atividade.linhas.filter(QStringLiteral("Falha no envio"));
+        ASSERT_EQ(falhas.size(), 1) << t.atividade.linhas.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(falhas[0].endsWith(c.erro)) << falhas[0].toStdString();
+        EXPECT_TRUE(t.inst
+                        .valor(QStringLiteral("Select 1 From QN_Principal.QN_Whatsapp_Log Where Erro = :e"),
+                               {{"e", QStringLiteral("Falha no envio: ") + c.erro.mid(5)}})
+                        .isValid());
+    }
+    EXPECT_TRUE(t.gateway.recebidas().isEmpty());
+    EXPECT_TRUE(t.pdfsGerados.isEmpty());
 }
 
 } // namespace

@@ -48,6 +48,7 @@ for s in postinst prerm postrm; do
     [ -x "$TMP/controle/$s" ] || falha "maintainer script $s missing or not executable"
 done
 grep -E '^Depends:.*libqt6sql6-sqlite' "$TMP/controle/control" >/dev/null || falha "Depends lacks libqt6sql6-sqlite"
+grep -E '^Depends:.*libqrencode4' "$TMP/controle/control" >/dev/null || falha "Depends lacks libqrencode4 (QR codes in reports)"
 grep -qxF "Maintainer: $MANTENEDOR" "$TMP/controle/control" || falha "Maintainer is not '$MANTENEDOR'"
 
 UNIDADE=$(dpkg-deb --fsys-tarfile "$DEB" | tar -xOf - ./usr/lib/systemd/system/voduda-talvora.service)

@@ -19,6 +19,33 @@ TEST(ModeloRelatorio, EverySettingSurvivesARoundTrip) {
     logo.arquivo = QStringLiteral("/srv/loja/logo.png");
     m.cabecalho.itens << logo;
     m.cabecalho.itens[0].alinhamento = ItemRelatorio::Alinhamento::Centro;
+    m.larguraPaginaMm = 80;
+    m.alturaPaginaMm = 0;
+    m.margemMm = 3;
+    m.consultaItens = QStringLiteral("Select Produto From Itens Where Venda = :Ordem");
+    ItemRelatorio total;
+    total.campo = QStringLiteral("Valor");
+    total.agregado = ItemRelatorio::Agregado::Media;
+    total.escopo = ItemRelatorio::Escopo::Grupo;
+    total.formato = QStringLiteral("moeda");
+    total.quebrarLinhas = true;
+    total.italico = true;
+    total.fonte = QStringLiteral("DejaVu Serif");
+    total.cor = QStringLiteral("#112233");
+    total.fundo = QStringLiteral("#eeeeee");
+    ItemRelatorio qr;
+    qr.tipo = ItemRelatorio::Tipo::QrCode;
+    qr.campo = QStringLiteral("Pix");
+    ItemRelatorio caixa;
+    caixa.tipo = ItemRelatorio::Tipo::Caixa;
+    caixa.espessura = 0.5;
+    m.resumo = BandaRelatorio{12, {total, qr, caixa}};
+    m.titulo.altura = 9;
+    m.linhasItens.altura = 4;
+    m.grupos << GrupoRelatorio{QStringLiteral("Grupo"), BandaRelatorio{5, {}}, BandaRelatorio{6, {total}}};
+    logo.imagem = QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC");
+    m.cabecalho.itens.last().imagem = logo.imagem;
 
     const ModeloRelatorio lido = ModeloRelatorio::deJson(m.paraJson());
     EXPECT_EQ(lido.consulta, m.consulta);
@@ -32,12 +59,23 @@ TEST(ModeloRelatorio, EverySettingSurvivesARoundTrip) {
     EXPECT_EQ(lido.detalhe.itens[1].campo, QStringLiteral("Foto"));
     EXPECT_DOUBLE_EQ(lido.detalhe.itens[1].x, 150.5);
     EXPECT_DOUBLE_EQ(lido.rodape.altura, 8);
+    EXPECT_TRUE(lido.rolo());
+    ASSERT_EQ(lido.grupos.size(), 1);
+    EXPECT_EQ(lido.grupos[0].rodape.itens[0].agregado, ItemRelatorio::Agregado::Media);
+    EXPECT_EQ(lido.resumo.itens[0].cor, QStringLiteral("#112233"));
+    EXPECT_EQ(lido.resumo.itens[1].tipo, ItemRelatorio::Tipo::QrCode);
+    EXPECT_EQ(lido.cabecalho.itens[2].imagem, logo.imagem);
 }
 
 TEST(ModeloRelatorio, AnythingButACompleteTemplateOfOursIsRefusedAsNotSupported) {
-    const QByteArray bom = teste::modeloRecibo(QString()).paraJson();
+    ModeloRelatorio comImagem = teste::modeloRecibo(QString());
+    ItemRelatorio foto;
+    foto.tipo = ItemRelatorio::Tipo::Imagem;
+    foto.campo = QStringLiteral("Foto");
+    comImagem.detalhe.itens << foto;
+    const QByteArray bom = comImagem.paraJson();
     QByteArray outraVersao = bom;
-    outraVersao.replace("\"versao\": 1", "\"versao\": 2");
+    outraVersao.replace("\"versao\": 2", "\"versao\": 3");
     QByteArray tipoDesconhecido = bom;
     tipoDesconhecido.replace("\"linha\"", "\"grafico\"");
     QByteArray semDetalhe = bom;
@@ -46,10 +84,19 @@ TEST(ModeloRelatorio, AnythingButACompleteTemplateOfOursIsRefusedAsNotSupported)
     altoDemais.replace("\"altura_mm\": 6,", "\"altura_mm\": 270,");
     QByteArray campoNaoTexto = bom;
     campoNaoTexto.replace("\"campo\": \"Descricao\"", "\"campo\": 7");
+    QByteArray corErrada = bom;
+    corErrada.replace("\"cor\": \"#000000\"", "\"cor\": \"verde-musgo\"");
+    QByteArray agregadoDesconhecido = bom;
+    agregadoDesconhecido.replace("\"agregado\": \"\"", "\"agregado\": \"mediana\"");
+    QByteArray imagemQuebrada = bom;
+    imagemQuebrada.replace("\"imagem_base64\": \"\"", "\"imagem_base64\": \"bm8gaW1hZ2U=\"");
     const struct {
         const char* caso;
         QByteArray bytes;
     } casos[] = {
+        {"a colour that is none", corErrada},
+        {"an unknown computed field", agregadoDesconhecido},
+        {"an embedded picture that is no image", imagemQuebrada},
         {"empty", QByteArray()},
         {"truncated", bom.left(bom.size() / 2)},
         {"another program's layout", QByteArray("TPF0\x0bTppReport\x07ppReport1", 24)},
@@ -61,6 +108,8 @@ TEST(ModeloRelatorio, AnythingButACompleteTemplateOfOursIsRefusedAsNotSupported)
         {"a field that is no text", campoNaoTexto},
     };
     ASSERT_NO_THROW(ModeloRelatorio::deJson(bom));
+    for (const QByteArray& b : {corErrada, agregadoDesconhecido, imagemQuebrada})
+        ASSERT_NE(b, bom) << "the case changed nothing";
     for (const auto& c : casos) {
         try {
             ModeloRelatorio::deJson(c.bytes);

@@ -135,8 +135,20 @@ TEST(Renderizacao, TheRepositoryItemIsRenderedUnderItsNameAndUnknownIdsAreRefuse
                                    teste::modeloRecibo(kConsulta));
     const QString caminho =
         gerarPdfDoRepositorio(v.inst.conexao, QString::number(id), {QStringLiteral("501")}, v.pasta.path());
-    EXPECT_EQ(caminho, v.pasta.filePath(QStringLiteral("Recibo_ venda_balcão.pdf")));
+    EXPECT_EQ(caminho, v.pasta.filePath(QStringLiteral("Recibo_ venda_balcão 501.pdf")));
     EXPECT_TRUE(teste::textoPdf(caminho).contains(QStringLiteral("Produto 0002")));
+    // The first parameter comes from a queue row: it names a file in the folder, never a path out of it.
+    const int semConsulta = repo.gravarNovo(RepositorioRelatorios::kRaiz, QStringLiteral(".Aviso"), ModeloRelatorio());
+    const struct {
+        int id;
+        QString parametro;
+        QString arquivo;
+    } nomes[] = {{semConsulta, QStringLiteral("../../etc/x"), QStringLiteral("Aviso .._.._etc_x.pdf")},
+                 {semConsulta, QStringLiteral(" . "), QStringLiteral("Aviso.pdf")},
+                 {semConsulta, QString(), QStringLiteral("Aviso.pdf")}};
+    for (const auto& n : nomes)
+        EXPECT_EQ(gerarPdfDoRepositorio(v.inst.conexao, QString::number(n.id), {n.parametro}, v.pasta.path()),
+                  v.pasta.filePath(n.arquivo));
 
     const struct {
         QString id;

@@ -7,7 +7,9 @@
 #include "reportsgui/JanelaPrevia.h"
 #include "support/InstalacaoTemporaria.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -65,6 +67,30 @@ TEST(AberturaRepositorio, CtrlROpensTheExplorerOnANewRepositoryInQnPrincipal) {
 
 // The described failure: the tables are there without their stamp. The stamp is written before the script fails,
 // so the next Ctrl+R opens the explorer on the existing tables.
+TEST(AberturaRepositorio, ASecondCtrlRBringsTheOpenExplorerBackReloadedAndAClosedOneIsOpenedAnew) {
+    Console c;
+    ExploradorRelatorios* primeiro = c.ctrlR();
+    ASSERT_NE(primeiro, nullptr);
+    primeiro->hide(); // behind other windows, or minimised
+    RepositorioRelatorios(c.inst.conexao)
+        .gravarNovo(RepositorioRelatorios::kRaiz, QStringLiteral("Novo"), modeloSimples());
+    EXPECT_EQ(c.ctrlR(), primeiro);
+    EXPECT_TRUE(primeiro->isVisible());
+    EXPECT_EQ(primeiro->nomesItens(), QStringList{QStringLiteral("Novo")});
+    int exploradores = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        exploradores += qobject_cast<ExploradorRelatorios*>(w) != nullptr;
+    EXPECT_EQ(exploradores, 1);
+
+    QPointer<ExploradorRelatorios> fechado = primeiro;
+    primeiro->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(fechado.isNull());
+    std::unique_ptr<ExploradorRelatorios> segundo(c.ctrlR());
+    ASSERT_NE(segundo, nullptr);
+    EXPECT_TRUE(segundo->isVisible());
+}
+
 TEST(AberturaRepositorio, AMissingStampFailsOnceWithTheFormKeyDownLogAndTheNextCtrlROpens) {
     Console c;
     delete c.ctrlR();
@@ -204,12 +230,22 @@ TEST(ExploradorRelatorios, OpeningAnItemShowsItsPreviewAndANewReportOpensTheDesi
     const int id = e.repo.gravarNovo(RepositorioRelatorios::kRaiz, QStringLiteral("Recibo"), modeloSimples());
     e.janela->atualizar();
     e.janela->selecionarItem(id);
+    e.perguntas.textos = {std::nullopt}; // the parameter prompt cancelled: no preview
+    e.janela->acaoAbrir->trigger();
+    EXPECT_TRUE(e.janela->janelasAbertas().isEmpty());
+    e.perguntas.textos = {QStringLiteral("1043")};
     e.janela->acaoAbrir->trigger();
     ASSERT_EQ(e.janela->janelasAbertas().size(), 1);
     auto* previa = qobject_cast<JanelaPrevia*>(e.janela->janelasAbertas()[0]);
     ASSERT_NE(previa, nullptr);
     EXPECT_EQ(previa->paginasMostradas(), 1);
     EXPECT_TRUE(previa->isVisible());
+    // An A4 page at 96 dpi is about 794 pixels wide; zoomed, it scales, within limits.
+    EXPECT_NEAR(previa->tamanhoFolha(0).width(), 794, 2);
+    previa->definirZoom(2);
+    EXPECT_NEAR(previa->tamanhoFolha(0).width(), 1587, 2);
+    previa->definirZoom(10);
+    EXPECT_DOUBLE_EQ(previa->zoom(), 4);
 
     e.perguntas.textos = {QStringLiteral("Extrato")};
     e.janela->acaoNovoRelatorio->trigger();
@@ -219,6 +255,36 @@ TEST(ExploradorRelatorios, OpeningAnItemShowsItsPreviewAndANewReportOpensTheDesi
     EXPECT_EQ(designer->windowTitle(), QStringLiteral("Quarnel - Gerador de Relatórios"));
     EXPECT_TRUE(designer->isMaximized());
     EXPECT_EQ(e.janela->nomesItens(), QStringList({"Extrato", "Recibo"}));
+}
+
+TEST(ExploradorRelatorios, TheListShowsEachIdAndASaveInTheDesignerRefreshesSizeAndDate) {
+    Explorador e;
+    e.repo.gravarNovo(RepositorioRelatorios::kRaiz, QStringLiteral("Anterior"), modeloSimples());
+    const int id = e.repo.gravarNovo(RepositorioRelatorios::kRaiz, QStringLiteral("Recibo"), modeloSimples());
+    e.janela->atualizar();
+    e.janela->selecionarItem(id);
+    const QTreeWidgetItem* linha = e.janela->lista()->currentItem();
+    ASSERT_NE(linha, nullptr);
+    EXPECT_EQ(linha->text(0), QStringLiteral("Recibo"));
+    EXPECT_EQ(linha->text(1), QString::number(id)); // what ID_Relatorio names
+    EXPECT_EQ(linha->text(4), QStringLiteral("14/12/2026 12:00"));
+
+    e.janela->acaoEditar->trigger();
+    auto* designer = qobject_cast<DesignerRelatorios*>(e.janela->janelasAbertas().last());
+    ASSERT_NE(designer, nullptr);
+    e.inst.relogio.avancar(90 * 60 * 1000);
+    designer->mostrarBanda(DesignerRelatorios::Rodape);
+    designer->altura(DesignerRelatorios::Rodape)->setValue(8);
+    designer->adicionarItem(ItemRelatorio::Tipo::Texto);
+    ASSERT_TRUE(designer->salvar());
+    linha = e.janela->lista()->currentItem();
+    ASSERT_NE(linha, nullptr);
+    EXPECT_EQ(linha->text(1), QString::number(id));
+    EXPECT_EQ(linha->text(3),
+              e.inst.valor(QStringLiteral("Select item_size From QN_Principal.rb_item Where item_id = :i"), {{"i", id}})
+                  .toString());
+    EXPECT_NE(linha->text(3), QString::number(modeloSimples().paraJson().size()));
+    EXPECT_EQ(linha->text(4), QStringLiteral("14/12/2026 13:30"));
 }
 
 TEST(DesignerRelatorios, TheFormEditsSavesAndPreviewsTheReport) {

@@ -27,7 +27,14 @@ struct PerguntasRoteiro : Perguntas {
     std::optional<QString> arquivoSalvar(QWidget*, const QString&, const QString&, const QString&) override {
         return proximo(arquivos);
     }
-    bool confirmar(QWidget*, const QString&) override { return confirmacao; }
+    std::deque<std::optional<bool>> salvamentos;
+    QStringList confirmacoesVistas; // the texts confirmar was asked
+
+    bool confirmar(QWidget*, const QString& texto) override {
+        confirmacoesVistas << texto;
+        return confirmacao;
+    }
+    std::optional<bool> salvarAlteracoes(QWidget*, const QString&) override { return proximo(salvamentos); }
     void avisar(QWidget*, const QString& texto) override { avisos << texto; }
 
 private:

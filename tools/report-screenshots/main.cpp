@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -45,6 +47,16 @@ int main(int argc, char** argv) {
           "Data_Efetivado_Financeiro, Data_Efetivado_Estoque, Preco_Final_Somado) Values (501, 1, 1042, 7, 10, "
           "'2026-12-14 10:32:00.000', '2026-12-14 10:32:00.000', 1234.5)"})
         conexao.executar(QLatin1String(sql));
+    // The items, payment and groups the demonstration's receipt reads, loaded as the demonstration loads them.
+    QProcess exemplo;
+    exemplo.setStandardInputFile(
+        QFileInfo(QString::fromLocal8Bit(argv[2])).dir().filePath(QStringLiteral("exemplo-erp.sql")));
+    exemplo.start(QStringLiteral("sqlite3"),
+                  {QStringLiteral("-bail"), pasta.filePath(QStringLiteral("dados/M7_Real.db"))});
+    if (!exemplo.waitForFinished(30000) || exemplo.exitCode() != 0) {
+        std::fprintf(stderr, "exemplo-erp.sql: %s\n", exemplo.readAllStandardError().constData());
+        return 1;
+    }
 
     PerguntasDialogos perguntas;
     RegistroAtividade registro;
@@ -57,8 +69,7 @@ int main(int argc, char** argv) {
     const int vendas = repositorio.criarPasta(QStringLiteral("Vendas"), RepositorioRelatorios::kRaiz);
     repositorio.criarPasta(QStringLiteral("Estoque"), RepositorioRelatorios::kRaiz);
     repositorio.criarPasta(QStringLiteral("Mensais"), vendas);
-    const int recibo =
-        repositorio.importar(QString::fromLocal8Bit(argv[2]), vendas, QStringLiteral("Recibo de venda"));
+    const int recibo = repositorio.importar(QString::fromLocal8Bit(argv[2]), vendas, QStringLiteral("Recibo de venda"));
     repositorio.gravarNovo(vendas, QStringLiteral("Extrato do cliente"), repositorio.lerModelo(recibo));
     explorador->atualizar();
     explorador->selecionarPasta(vendas);
@@ -67,9 +78,10 @@ int main(int argc, char** argv) {
 
     DesignerRelatorios designer(conexao, recibo, perguntas);
     designer.parametro(0)->setText(QStringLiteral("501"));
-    designer.mostrarBanda(DesignerRelatorios::Detalhe);
-    designer.resize(1280, 720);
+    designer.resize(1280, 900);
     designer.show();
+    designer.mostrarPagina();
+    designer.atualizarCampos();
     salvar(&designer, saida.filePath(QStringLiteral("designer-relatorios.png")));
 
     JanelaPrevia previa(conexao, repositorio.lerModelo(recibo), {QStringLiteral("501")},

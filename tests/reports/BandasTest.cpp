@@ -1,0 +1,232 @@
+#include "reports/Bandas.h"
+#include "comum/Erro.h"
+#include "reports/BancoRelatorios.h"
+#include "reports/RelatorioPdf.h"
+
+#include <QRegularExpression>
+#include <QSizeF>
+#include <gtest/gtest.h>
+
+using namespace talvora;
+using teste::banda;
+using teste::texto;
+using teste::total;
+using A = ItemRelatorio::Agregado;
+using E = ItemRelatorio::Escopo;
+
+namespace {
+
+struct Loja : teste::BancoRelatorios {
+    Loja() { teste::criarLojaTeste(inst); }
+    QString pdf() const { return pasta.filePath(QStringLiteral("saida.pdf")); }
+    QString gerar(const ModeloRelatorio& m, int paginas = 1) {
+        EXPECT_EQ(gerarPdf(inst.conexao, m, {}, pdf(), QString()), paginas);
+        return teste::textoPdf(pdf());
+    }
+};
+
+const QString kPrecos =
+    QStringLiteral("Select Grupo, Produto, Preco, Validade From M7_Real.Precos_Teste Order By Grupo, Produto");
+
+// Price list by group: every band kind once, each naming itself.
+ModeloRelatorio listaDePrecos() {
+    ModeloRelatorio m;
+    m.consulta = kPrecos;
+    m.titulo = banda(10, {texto(0, 0, 100, QStringLiteral("TITULO"))});
+    m.cabecalho = banda(8, {texto(0, 0, 100, QStringLiteral("CABECALHO"))});
+    GrupoRelatorio g;
+    g.campo = QStringLiteral("Grupo");
+    g.cabecalho = banda(8, {texto(0, 0, 40, QStringLiteral("GRUPO")), texto(40, 0, 60, {}, QStringLiteral("Grupo"))});
+    g.rodape = banda(8, {texto(0, 0, 30, QStringLiteral("SOMA")),
+                         total(30, QStringLiteral("Preco"), A::Soma, E::Grupo, QStringLiteral("moeda")),
+                         total(75, QStringLiteral("Preco"), A::Contagem, E::Grupo),
+                         total(120, QStringLiteral("Preco"), A::Media, E::Grupo, QStringLiteral("numero:2"))});
+    m.grupos << g;
+    m.detalhe = banda(6, {texto(0, 0, 60, {}, QStringLiteral("Produto")),
+                          texto(60, 0, 40, {}, QStringLiteral("Preco"), QStringLiteral("moeda"))});
+    m.resumo = banda(8, {texto(0, 0, 30, QStringLiteral("RESUMO")),
+                         total(30, QStringLiteral("Preco"), A::Minimo, E::Relatorio, QStringLiteral("numero:2")),
+                         total(75, QStringLiteral("Preco"), A::Maximo, E::Relatorio, QStringLiteral("numero:2")),
+                         total(120, QStringLiteral("Preco"), A::Soma, E::Relatorio, QStringLiteral("moeda"))});
+    m.rodape = banda(8, {texto(0, 0, 100, QStringLiteral("RODAPE Página <PAGINA> de <PAGINAS>"))});
+    return m;
+}
+
+// Each line's words without the layout's runs of blanks.
+QStringList linhas(const QString& texto) {
+    QStringList saida;
+    for (const QString& l : texto.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!l.trimmed().isEmpty())
+            saida << l.simplified();
+    return saida;
+}
+
+TEST(Bandas, EachBandKindComesInItsPlaceWithGroupAndReportTotals) {
+    Loja l;
+    const QStringList esperadas{
+        QStringLiteral("TITULO"),
+        QStringLiteral("CABECALHO"),
+        QStringLiteral("GRUPO Bebidas"),
+        QStringLiteral("Café R$ 12,25"),
+        QStringLiteral("Suco R$ 7,50"),
+        QStringLiteral("SOMA R$ 19,75 2 9,88"),
+        QStringLiteral("GRUPO Limpeza"),
+        QStringLiteral("Detergente R$ 3,00"),
+        QStringLiteral("Esponja R$ 1,20"),
+        QStringLiteral("Sabão R$ 98.765,40"),
+        QStringLiteral("SOMA R$ 98.769,60 3 32.923,20"),
+        QStringLiteral("RESUMO 1,20 98.765,40 R$ 98.789,35"),
+        QStringLiteral("RODAPE Página 1 de 1"),
+    };
+    EXPECT_EQ(linhas(l.gerar(listaDePrecos())), esperadas);
+}
+
+TEST(Bandas, FormatsShowNumbersMoneyDatesAndTimesInBrazilianPortuguese) {
+    Loja l;
+    const struct {
+        const char* formato;
+        const char* campo;
+        const char* esperado;
+    } casos[] = {
+        {"numero:2", "Preco", "98.765,40"},      {"numero", "Preco", "98.765"},
+        {"moeda", "Preco", "R$ 98.765,40"},      {"data", "Validade", "10/04/2026"},
+        {"hora", "Validade", "17:45"},           {"data_hora", "Validade", "10/04/2026 17:45"},
+        {"data:MM/yyyy", "Validade", "04/2026"}, {"", "Preco", "98765.4"},
+        {"moeda", "Produto", "Sabão"}, // text that is no number is shown as it is
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.formato);
+        ModeloRelatorio m;
+        m.consulta = QStringLiteral("Select * From M7_Real.Precos_Teste Where Produto = 'Sabão'");
+        m.detalhe = banda(6, {texto(0, 0, 100, {}, QLatin1String(c.campo), QLatin1String(c.formato))});
+        EXPECT_EQ(l.gerar(m).trimmed(), QString::fromUtf8(c.esperado));
+    }
+    ModeloRelatorio errado;
+    errado.detalhe = banda(6, {texto(0, 0, 10, QStringLiteral("x"), {}, QStringLiteral("moeda:2"))});
+    EXPECT_THROW(l.gerar(errado, 0), Erro);
+}
+
+TEST(Bandas, LongTextWrapsAtWordsTheBandGrowsAndNothingIsCutMidLetter) {
+    Loja l;
+    const QString longo = QStringLiteral("Detergente neutro concentrado para louças com fragrância de limão e "
+                                         "AbcdefghijklmnopqrstuvwxyzAbcdefghijklmnopqrstuvwxyz termo");
+    l.inst.conexao.executar(QStringLiteral("Update M7_Real.Precos_Teste Set Produto = :p Where Produto = 'Detergente'"),
+                            {{"p", longo}});
+    ModeloRelatorio m;
+    m.consulta = kPrecos;
+    ItemRelatorio produto = texto(0, 0, 40, {}, QStringLiteral("Produto"));
+    produto.quebrarLinhas = true;
+    m.detalhe = banda(5, {produto, texto(50, 0, 40, {}, QStringLiteral("Preco"), QStringLiteral("moeda"))});
+    const QStringList l1 = linhas(l.gerar(m));
+    // Every letter is there, in order, on lines of their own, and the next row starts below the last of them.
+    const qsizetype inicio = l1.indexOf(QRegularExpression(QStringLiteral("^Detergente neutro.*")));
+    const qsizetype fim = l1.indexOf(QRegularExpression(QStringLiteral("^termo$|.* termo$")));
+    ASSERT_GE(inicio, 0) << l1.join(QLatin1Char('|')).toStdString();
+    ASSERT_GT(fim, inicio + 3) << l1.join(QLatin1Char('|')).toStdString();
+    QString junto;
+    for (qsizetype i = inicio; i <= fim; ++i)
+        junto += QString(l1[i]).remove(QStringLiteral("R$ 3,00"));
+    EXPECT_EQ(junto.remove(QLatin1Char(' ')), QString(longo).remove(QLatin1Char(' ')));
+    EXPECT_TRUE(l1.value(fim + 1).startsWith(QStringLiteral("Esponja"))) << l1.value(fim + 1).toStdString();
+
+    // Without wrapping, a text wider than its place ends after a whole letter, with an ellipsis.
+    m.detalhe.itens[0].quebrarLinhas = false;
+    const QStringList l2 = linhas(l.gerar(m));
+    const QString cortado = l2.filter(QStringLiteral("Detergente")).value(0);
+    EXPECT_TRUE(cortado.contains(QStringLiteral("…"))) << cortado.toStdString();
+    EXPECT_TRUE(longo.startsWith(cortado.left(cortado.indexOf(QStringLiteral("…"))))) << cortado.toStdString();
+}
+
+TEST(Bandas, PageNumbersCountEveryPageAndGroupsContinueOnTheNext) {
+    Loja l;
+    l.inst.conexao.executar(QStringLiteral("Begin"));
+    for (int i = 0; i < 100; ++i)
+        l.inst.conexao.executar(QStringLiteral("Insert Into M7_Real.Precos_Teste Values ('Mercearia', :p, 1, '')"),
+                                {{"p", QStringLiteral("Item %1").arg(i, 3, 10, QLatin1Char('0'))}});
+    l.inst.conexao.executar(QStringLiteral("Commit"));
+    const QStringList paginas = l.gerar(listaDePrecos(), 3).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(paginas.size(), 3);
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p + 1);
+        EXPECT_TRUE(paginas[p].contains(QStringLiteral("Página %1 de 3").arg(p + 1)));
+        EXPECT_TRUE(paginas[p].contains(QStringLiteral("CABECALHO")));
+        EXPECT_EQ(paginas[p].contains(QStringLiteral("TITULO")), p == 0);
+    }
+    EXPECT_TRUE(paginas[2].contains(QStringLiteral("RESUMO")));
+    EXPECT_TRUE(paginas[2].contains(QStringLiteral("SOMA R$ 100,00 100 1,00")) ||
+                linhas(paginas[2]).contains(QStringLiteral("SOMA R$ 100,00 100 1,00")));
+}
+
+TEST(Bandas, ItemLinesComeFromASecondQueryBoundToTheirRowsFields) {
+    Loja l;
+    ModeloRelatorio m;
+    m.consulta = QStringLiteral("Select Ordem, Cliente From M7_Real.Vendas_Teste Where Ordem >= :Parameter1 "
+                                "Order By Ordem");
+    // The client's name holds a quote: bound, it is a value; written into the text, it would end the string.
+    m.consultaItens = QStringLiteral("Select Produto, Valor From M7_Real.Itens_Venda_Teste Where Venda = :Ordem "
+                                     "And Cliente = :Cliente Order By Produto");
+    m.detalhe = banda(7, {texto(0, 0, 30, QStringLiteral("VENDA")), texto(30, 0, 30, {}, QStringLiteral("Ordem")),
+                          texto(60, 0, 60, {}, QStringLiteral("Cliente"))});
+    m.linhasItens = banda(5, {texto(10, 0, 60, {}, QStringLiteral("Produto")),
+                              texto(80, 0, 40, {}, QStringLiteral("Valor"), QStringLiteral("moeda"))});
+    m.resumo = banda(6, {texto(0, 0, 30, QStringLiteral("TOTAL")),
+                         total(30, QStringLiteral("Valor"), A::Soma, E::Relatorio, QStringLiteral("moeda")),
+                         total(80, QStringLiteral("Produto"), A::Contagem, E::Relatorio)});
+    EXPECT_EQ(gerarPdf(l.inst.conexao, m, {QStringLiteral("1043")}, l.pdf(), QString()), 1);
+    const QStringList esperadas{QStringLiteral("VENDA 1043 Carla Souza"), QStringLiteral("Arroz R$ 20,00"),
+                                QStringLiteral("Feijão R$ 9,90"),         QStringLiteral("VENDA 1044 D'Ávila Ltda"),
+                                QStringLiteral("Óleo R$ 8,00"),           QStringLiteral("TOTAL R$ 37,90 3")};
+    EXPECT_EQ(linhas(teste::textoPdf(l.pdf())), esperadas);
+
+    m.consultaItens = QStringLiteral("Select Produto From M7_Real.Itens_Venda_Teste Where Venda = :Numero");
+    try {
+        gerarPdf(l.inst.conexao, m, {QStringLiteral("1043")}, l.pdf(), QString());
+        ADD_FAILURE() << "rendered";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.mensagem(),
+                  QStringLiteral("a consulta dos itens usa :Numero, que não é um campo da consulta do relatório"));
+    }
+}
+
+// pdfinfo's page size of the first page, in millimetres.
+QSizeF tamanhoPagina(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished(30000);
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"))
+                                          .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72) : QSizeF();
+}
+
+TEST(Bandas, AReceiptRollIs80mmWideAndAsLongAsItsContentAndPagesMayTurn) {
+    Loja l;
+    ModeloRelatorio m;
+    m.larguraPaginaMm = 80;
+    m.alturaPaginaMm = 0;
+    m.margemMm = 3;
+    m.consulta = kPrecos;
+    m.titulo = banda(10, {texto(0, 0, 74, QStringLiteral("LOJA"))});
+    m.detalhe = banda(5, {texto(0, 0, 50, {}, QStringLiteral("Produto"))});
+    m.rodape = banda(6, {texto(0, 0, 74, QStringLiteral("FIM <PAGINA>/<PAGINAS>"))});
+    const QStringList cinco = linhas(l.gerar(m));
+    EXPECT_EQ(cinco.first(), QStringLiteral("LOJA"));
+    EXPECT_EQ(cinco.last(), QStringLiteral("FIM 1/1"));
+    const QSizeF curto = tamanhoPagina(l.pdf());
+    EXPECT_NEAR(curto.width(), 80, 0.5);
+    EXPECT_NEAR(curto.height(), 3 + 10 + 5 * 5 + 6 + 3, 0.5);
+
+    l.inst.conexao.executar(QStringLiteral("Insert Into M7_Real.Precos_Teste Select Grupo, Produto || ' 2', Preco, "
+                                           "Validade From M7_Real.Precos_Teste"));
+    EXPECT_EQ(linhas(l.gerar(m)).size(), 12);
+    EXPECT_NEAR(tamanhoPagina(l.pdf()).height(), 3 + 10 + 10 * 5 + 6 + 3, 0.5);
+
+    // Turned sideways: an A4 page in landscape.
+    m.larguraPaginaMm = 297;
+    m.alturaPaginaMm = 210;
+    l.gerar(m);
+    const QSizeF deitada = tamanhoPagina(l.pdf());
+    EXPECT_NEAR(deitada.width(), 297, 0.5);
+    EXPECT_NEAR(deitada.height(), 210, 0.5);
+}
+
+} // namespace
