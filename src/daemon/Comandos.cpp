@@ -7,6 +7,7 @@
 #include "comum/Erro.h"
 #include "daemon/ArquivoConfiguracao.h"
 #include "daemon/ComandoRelatorio.h"
+#include "daemon/ComandoServico.h"
 #include "daemon/ComandoStatus.h"
 #include "daemon/ComandoVerificar.h"
 #include "daemon/ComandoWebhook.h"
@@ -169,7 +170,7 @@ int executar(const QStringList& argumentos) {
     p.addPositionalArgument(
         QStringLiteral("command"),
         QStringLiteral("install | parameters | encipher TEXT | status | check | report list|export|import|render | "
-                       "webhook set|show "
+                       "webhook set|show | service install|remove|start|stop "
                        "(nenhum: executa o serviço)"));
     p.process(argumentos);
 
@@ -200,6 +201,8 @@ int executar(const QStringList& argumentos) {
             return ComandoStatus(config).executar(p.isSet(QStringLiteral("json")));
         if (comando == QLatin1String("report"))
             return ComandoRelatorio(config, p).executar(posicionais.mid(1));
+        if (comando == QLatin1String("service"))
+            return ComandoServico(arquivo, [&] { return rodarServico(config, false); }).executar(posicionais.mid(1));
         if (comando == QLatin1String("webhook"))
             return ComandoWebhook(config, p).executar(posicionais.mid(1));
         if (comando == QLatin1String("encipher") && posicionais.size() == 2) {

@@ -4,14 +4,16 @@
 #include "comum/Erro.h"
 #include "platform/ProtecaoDados.h"
 
-#include <windows.h>
 #include <dpapi.h>
+#include <windows.h>
 
 namespace talvora {
 
 ProtecaoDados::ProtecaoDados(QString) {}
 
-QString ProtecaoDados::arquivoChavePadrao() { return {}; }
+QString ProtecaoDados::arquivoChavePadrao() {
+    return {};
+}
 
 QByteArray ProtecaoDados::proteger(const QByteArray& claro) const {
     DATA_BLOB entrada{DWORD(claro.size()), reinterpret_cast<BYTE*>(const_cast<char*>(claro.constData()))};
