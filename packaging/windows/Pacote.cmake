@@ -7,11 +7,14 @@ cmake_minimum_required(VERSION 3.22)
 # What every Windows has (the system folder); anything else must travel with the programs.
 set(sistema advapi32 bcrypt comdlg32 crypt32 d3d11 d3d9 dwmapi dwrite dxgi gdi32 imm32 iphlpapi kernel32 msvcrt
             netapi32 normaliz ncrypt ole32 oleaut32 odbc32 secur32 setupapi shell32 shcore shlwapi user32 userenv
-            uxtheme version winmm winspool.drv wldap32 ws2_32 wtsapi32 authz mpr dnsapi)
+            uxtheme version winmm winspool.drv wldap32 ws2_32 wtsapi32 authz mpr dnsapi winhttp)
 
 file(REMOVE_RECURSE ${RAIZ})
 file(MAKE_DIRECTORY ${RAIZ})
 file(COPY ${DAEMON} ${DESKTOP} DESTINATION ${RAIZ})
+# The line tables serve the build's own backtraces; the installed programs do without them (a third of the size).
+file(GLOB programas ${RAIZ}/*.exe)
+execute_process(COMMAND ${STRIP} --strip-debug ${programas} COMMAND_ERROR_IS_FATAL ANY)
 file(COPY ${PREFIXO}/plugins/ DESTINATION ${RAIZ} FILES_MATCHING PATTERN "*.dll")
 
 file(GLOB_RECURSE pendentes ${RAIZ}/*.exe ${RAIZ}/*.dll)

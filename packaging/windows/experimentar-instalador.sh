@@ -10,8 +10,11 @@ export TALVORA_WINE_SO_INSTALADOS=1
 unix() { "$@" winepath -u "$caminho" | tr -d '\r'; }
 falha() { echo "Instalador: $*" >&2; exit 1; }
 
-"$@" "$setup" /S /SERVICE
-caminho='C:\Program Files\Voduda Talvora'; pasta="$(unix "$@")"
+# A folder without blanks: NSIS takes /D= and the uninstaller's _?= only unquoted, and Wine quotes an argument with
+# blanks. _?= makes the uninstaller run in place and be waited for.
+destino='C:\VodudaTalvora'
+"$@" "$setup" /S /SERVICE "/D=$destino"
+caminho="$destino"; pasta="$(unix "$@")"
 caminho='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Voduda Talvora\Voduda Talvora.lnk'; menu="$(unix "$@")"
 [ -f "$pasta/voduda_talvora.exe" ] && [ -f "$pasta/platforms/qwindows.dll" ] || falha "programas não instalados em $pasta"
 [ -f "$menu" ] || falha "sem a entrada do menu Iniciar $menu"
@@ -23,7 +26,7 @@ echo "$instalacao"
 registro="$("$@" reg query 'HKLM\System\CurrentControlSet\Services\VodudaTalvora' /v ImagePath 2>&1)" || true
 echo "$registro" | grep -q "service run" || falha "serviço não registrado: $registro"
 
-"$@" "$pasta/desinstalar.exe" /S "_?=C:\\Program Files\\Voduda Talvora"
+"$@" "$pasta/desinstalar.exe" /S "_?=$destino"
 [ ! -f "$pasta/voduda_talvorad.exe" ] && [ ! -f "$pasta/Qt6Core.dll" ] || falha "programas ficaram em $pasta"
 [ ! -f "$menu" ] || falha "a entrada do menu Iniciar ficou"
 if "$@" reg query 'HKLM\System\CurrentControlSet\Services\VodudaTalvora' >/dev/null 2>&1; then

@@ -1,6 +1,7 @@
 ; The Windows installer; packaging/windows/Pacote.cmake gathers RAIZ and passes VERSAO and SAIDA.
 ; Silent use: setup.exe /S [/SERVICE] [/D=folder] registers the Windows service too when /SERVICE is given.
-Unicode true
+; A 64-bit installer for the 64-bit programs (and for Wine without its 32-bit part).
+Target amd64-unicode
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 !include "x64.nsh"
@@ -41,8 +42,15 @@ Section "Voduda Talvora" SecProgramas
   WriteRegDWORD HKLM "${DESINSTALAR}" "NoRepair" 1
 SectionEnd
 
-; The service reads the default settings file (C:\Quarnel\talvora.ini) unless registered again with --settings.
+; The service reads the default settings file (C:\Quarnel\talvora.ini) unless registered again with --settings; an
+; empty one (every setting at its default) is made when there is none.
 Section /o "Serviço do Windows (voduda_talvorad)" SecServico
+  ${IfNot} ${FileExists} "C:\Quarnel\talvora.ini"
+    CreateDirectory "C:\Quarnel"
+    FileOpen $1 "C:\Quarnel\talvora.ini" w
+    FileWrite $1 "; Voduda Talvora (README: Configuration)$\r$\n"
+    FileClose $1
+  ${EndIf}
   ExecWait '"$INSTDIR\voduda_talvorad.exe" service install' $0
   StrCmp $0 0 +2
     MessageBox MB_ICONEXCLAMATION "Não foi possível registrar o serviço (código $0)." /SD IDOK

@@ -1,5 +1,6 @@
 #include "daemon/ComandoServico.h"
 
+#include "comum/Erro.h"
 #include "platform/ServicoSistema.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,11 @@ int ComandoServico::executar(const QStringList& argumentos) {
         return ServicoSistema::executar(rodarServico_);
     if (acao == QLatin1String("install")) {
         const QString configuracao = QFileInfo(arquivoConfiguracao_).absoluteFilePath();
+        // The service started with a missing file would end before the service manager hears from it.
+        if (!QFileInfo::exists(configuracao))
+            throw Erro(QStringLiteral("Arquivo de configuração não encontrado: %1 (crie-o, mesmo vazio, antes de "
+                                      "registrar o serviço)")
+                           .arg(configuracao));
         ServicoSistema::instalar(QCoreApplication::applicationFilePath(), configuracao);
         std::printf("Serviço %s registrado com %s\n", qPrintable(servico), qPrintable(configuracao));
     } else if (acao == QLatin1String("remove")) {

@@ -172,7 +172,21 @@ int executar(const QStringList& argumentos) {
         QStringLiteral("install | parameters | encipher TEXT | status | check | report list|export|import|render | "
                        "webhook set|show | service install|remove|start|stop "
                        "(nenhum: executa o serviço)"));
-    p.process(argumentos);
+    // Written here rather than by QCommandLineParser::process, which on Windows shows them in a message box when it
+    // sees no console window (a console without a window, as under a service manager or a pipe, included).
+    if (!p.parse(argumentos)) {
+        escreverErro(p.errorText());
+        return FalhaExecucao;
+    }
+    if (p.isSet(QStringLiteral("help"))) {
+        std::printf("%s", qPrintable(p.helpText()));
+        return Ok;
+    }
+    if (p.isSet(QStringLiteral("version"))) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
+        return Ok;
+    }
 
     QString arquivo = p.value(QStringLiteral("settings"));
     if (!p.isSet(QStringLiteral("settings"))) {

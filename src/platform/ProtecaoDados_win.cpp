@@ -4,8 +4,9 @@
 #include "comum/Erro.h"
 #include "platform/ProtecaoDados.h"
 
-#include <dpapi.h>
 #include <windows.h>
+// after windows.h, whose types it uses
+#include <dpapi.h>
 
 namespace talvora {
 
