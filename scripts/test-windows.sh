@@ -8,7 +8,7 @@ instalar_pacotes wine wine64 nsis
 scripts/build-windows.sh
 scripts/build-windows.sh instalador
 cd build-windows
-ctest --output-on-failure --timeout 300
+ctest --output-on-failure --timeout 300 -j2
 # The emulator the tests ran with: scripts/wine.sh and the toolchain prefix.
 emulador="$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' CMakeCache.txt | tr ';' ' ')"
 # shellcheck disable=SC2086 # the emulator's words
