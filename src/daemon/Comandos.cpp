@@ -7,6 +7,7 @@
 #include "comum/Erro.h"
 #include "daemon/ArquivoConfiguracao.h"
 #include "daemon/ComandoRelatorio.h"
+#include "daemon/ComandoServico.h"
 #include "daemon/ComandoStatus.h"
 #include "daemon/ComandoVerificar.h"
 #include "daemon/ComandoWebhook.h"
@@ -169,9 +170,23 @@ int executar(const QStringList& argumentos) {
     p.addPositionalArgument(
         QStringLiteral("command"),
         QStringLiteral("install | parameters | encipher TEXT | status | check | report list|export|import|render | "
-                       "webhook set|show "
+                       "webhook set|show | service install|remove|start|stop "
                        "(nenhum: executa o serviço)"));
-    p.process(argumentos);
+    // Written here rather than by QCommandLineParser::process, which on Windows shows them in a message box when it
+    // sees no console window (a console without a window, as under a service manager or a pipe, included).
+    if (!p.parse(argumentos)) {
+        escreverErro(p.errorText());
+        return FalhaExecucao;
+    }
+    if (p.isSet(QStringLiteral("help"))) {
+        std::printf("%s", qPrintable(p.helpText()));
+        return Ok;
+    }
+    if (p.isSet(QStringLiteral("version"))) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
+        return Ok;
+    }
 
     QString arquivo = p.value(QStringLiteral("settings"));
     if (!p.isSet(QStringLiteral("settings"))) {
@@ -200,6 +215,8 @@ int executar(const QStringList& argumentos) {
             return ComandoStatus(config).executar(p.isSet(QStringLiteral("json")));
         if (comando == QLatin1String("report"))
             return ComandoRelatorio(config, p).executar(posicionais.mid(1));
+        if (comando == QLatin1String("service"))
+            return ComandoServico(arquivo, [&] { return rodarServico(config, false); }).executar(posicionais.mid(1));
         if (comando == QLatin1String("webhook"))
             return ComandoWebhook(config, p).executar(posicionais.mid(1));
         if (comando == QLatin1String("encipher") && posicionais.size() == 2) {

@@ -12,6 +12,7 @@ namespace talvora::Comandos {
 //   voduda_talvorad [--settings FILE] status [--json]           prints the state of the queue
 //   voduda_talvorad [--settings FILE] report list|export|import|render ...   manages and tries the reports
 //   voduda_talvorad [--settings FILE] webhook set --url URL | show [--instance NAME]   the server's webhook
+//   voduda_talvorad [--settings FILE] service install|remove|start|stop|run   the Windows service
 // Returns the process exit code.
 int executar(const QStringList& argumentos);
 

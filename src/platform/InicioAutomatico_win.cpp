@@ -4,6 +4,9 @@
 #include "platform/InicioAutomatico.h"
 
 #include "comum/Erro.h"
+#include "platform/MensagemSistema_win.h"
+
+#include <QDir>
 
 #include <windows.h>
 
@@ -12,15 +15,6 @@ namespace {
 
 const wchar_t* const kChave = L"SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\RUN";
 const wchar_t* const kValor = L"VodudaTalvora";
-
-QString mensagemSistema(LONG codigo) {
-    wchar_t* texto = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   DWORD(codigo), 0, reinterpret_cast<LPWSTR>(&texto), 0, nullptr);
-    const QString r = texto ? QString::fromWCharArray(texto).trimmed() : QString::number(codigo);
-    LocalFree(texto);
-    return r;
-}
 
 HKEY abrir() {
     HKEY chave = nullptr;
@@ -41,10 +35,12 @@ QString titulo() {
 }
 
 // The Run key holds a command line without an environment of its own: the program started from it reads the
-// settings file at its default place, which is where the Windows installation keeps it.
+// settings file at its default place, which is where the Windows installation keeps it. The path is quoted: an
+// unquoted one with blanks ("C:\Program Files\...") would start C:\Program.exe if such a file existed.
 void registrar(const QString& programa, const QString&) {
     HKEY chave = abrir();
-    const std::wstring dados = programa.toStdWString();
+    const std::wstring dados =
+        (QLatin1Char('"') + QDir::toNativeSeparators(programa) + QLatin1Char('"')).toStdWString();
     const LONG r = RegSetValueExW(chave, kValor, 0, REG_SZ, reinterpret_cast<const BYTE*>(dados.c_str()),
                                   DWORD((dados.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(chave);

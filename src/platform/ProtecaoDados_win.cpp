@@ -5,13 +5,16 @@
 #include "platform/ProtecaoDados.h"
 
 #include <windows.h>
+// after windows.h, whose types it uses
 #include <dpapi.h>
 
 namespace talvora {
 
 ProtecaoDados::ProtecaoDados(QString) {}
 
-QString ProtecaoDados::arquivoChavePadrao() { return {}; }
+QString ProtecaoDados::arquivoChavePadrao() {
+    return {};
+}
 
 QByteArray ProtecaoDados::proteger(const QByteArray& claro) const {
     DATA_BLOB entrada{DWORD(claro.size()), reinterpret_cast<BYTE*>(const_cast<char*>(claro.constData()))};

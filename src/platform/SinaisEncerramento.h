@@ -18,6 +18,9 @@ public:
     explicit SinaisEncerramento(PedidoParada* parada = nullptr, QObject* parent = nullptr);
     ~SinaisEncerramento() override;
 
+    // Makes the same request from any thread: the Windows service manager's stop reaches the service this way.
+    static void solicitarEncerramento(int motivo);
+
 Q_SIGNALS:
     void encerrar(int sinal);
 

@@ -42,6 +42,10 @@ SinaisEncerramento::SinaisEncerramento(PedidoParada* parada, QObject* parent) : 
         ::sigaction(sinal, &sa, nullptr);
 }
 
+void SinaisEncerramento::solicitarEncerramento(int motivo) {
+    aoSinal(motivo);
+}
+
 SinaisEncerramento::~SinaisEncerramento() {
     for (const int sinal : {SIGINT, SIGTERM, SIGHUP})
         ::signal(sinal, SIG_DFL);

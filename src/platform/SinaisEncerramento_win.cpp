@@ -3,6 +3,7 @@
 
 #include "platform/SinaisEncerramento.h"
 
+#include <QMetaObject>
 #include <QPointer>
 #include <windows.h>
 
@@ -11,12 +12,15 @@ namespace {
 
 QPointer<SinaisEncerramento> instancia;
 PedidoParada* pedido = nullptr;
+// Set once the service has ended (the object is destroyed after the event loop and the last marks).
+HANDLE encerrado = nullptr;
 
 BOOL WINAPI aoControle(DWORD tipo) {
-    if (pedido)
-        pedido->solicitar();
-    if (instancia)
-        QMetaObject::invokeMethod(instancia, "encerrar", Qt::QueuedConnection, Q_ARG(int, int(tipo)));
+    SinaisEncerramento::solicitarEncerramento(int(tipo));
+    // After a close, log-off or shut-down event the system ends the process as soon as the handler returns:
+    // the handler waits (the system allows a few seconds) so that a send under way finishes and is marked.
+    if (tipo == CTRL_CLOSE_EVENT || tipo == CTRL_LOGOFF_EVENT || tipo == CTRL_SHUTDOWN_EVENT)
+        WaitForSingleObject(encerrado, INFINITE);
     return TRUE;
 }
 
@@ -25,12 +29,25 @@ BOOL WINAPI aoControle(DWORD tipo) {
 SinaisEncerramento::SinaisEncerramento(PedidoParada* parada, QObject* parent) : QObject(parent) {
     instancia = this;
     pedido = parada;
+    // Kept for the process's life: a handler thread may still wait on it.
+    if (!encerrado)
+        encerrado = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ResetEvent(encerrado);
     SetConsoleCtrlHandler(&aoControle, TRUE);
 }
 
+void SinaisEncerramento::solicitarEncerramento(int motivo) {
+    if (pedido)
+        pedido->solicitar();
+    if (instancia)
+        QMetaObject::invokeMethod(instancia, "encerrar", Qt::QueuedConnection, Q_ARG(int, motivo));
+}
+
 SinaisEncerramento::~SinaisEncerramento() {
-    SetConsoleCtrlHandler(&aoControle, FALSE);
     pedido = nullptr;
+    instancia = nullptr;
+    SetEvent(encerrado);
+    SetConsoleCtrlHandler(&aoControle, FALSE);
 }
 
 } // namespace talvora

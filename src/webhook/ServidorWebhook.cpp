@@ -2,6 +2,7 @@
 
 #include "comum/Erro.h"
 #include "webhook/GravadorWebhook.h"
+#include "webhook/ServidorTls.h"
 #include "webhook/TratadorEventos.h"
 
 #include <httplib.h>
@@ -45,12 +46,7 @@ ServidorWebhook::~ServidorWebhook() {
 
 void ServidorWebhook::iniciar() {
     if (config_.https()) {
-        auto ssl = std::make_unique<httplib::SSLServer>(config_.certificado.toLocal8Bit().constData(),
-                                                        config_.chavePrivada.toLocal8Bit().constData());
-        if (!ssl->is_valid())
-            throw Erro(QStringLiteral("Webhook: certificado %1 ou chave %2 ilegível")
-                           .arg(config_.certificado, config_.chavePrivada));
-        http_->servidor = std::move(ssl);
+        http_->servidor = servidorTls(config_.certificado, config_.chavePrivada);
     } else {
         http_->servidor = std::make_unique<httplib::Server>();
     }

@@ -1,0 +1,31 @@
+#!/bin/sh
+# wine.sh PREFIX PROGRAM [ARGS...]: runs a program of the Windows build under Wine (the tests' emulator), with the
+# DLLs and plugins of the toolchain prefix PREFIX, offscreen, in a private Wine prefix made on first use
+# (WINEPREFIX, default: beside PREFIX). TALVORA_WINE_SO_INSTALADOS=1: without the prefix's DLLs and plugins.
+set -e
+prefixo="$(cd "$1" && pwd)"
+shift
+nativo() { printf 'Z:%s' "$1" | tr / '\\'; }
+export WINEPREFIX="${WINEPREFIX:-$(dirname "$prefixo")/wine}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No Mono or Gecko download prompts: nothing here needs them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# The installer's trial leaves them out: the installed programs must carry their own.
+if [ -z "$TALVORA_WINE_SO_INSTALADOS" ]; then
+    export WINEPATH="$(nativo "$prefixo/bin")"
+    export QT_PLUGIN_PATH="$(nativo "$prefixo/plugins")"
+fi
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+if [ ! -f "$WINEPREFIX/.pronto" ]; then
+    # Made once; test programs started in parallel wait for the first to finish it.
+    mkdir -p "$WINEPREFIX"
+    (
+        flock 9
+        if [ ! -f "$WINEPREFIX/.pronto" ]; then
+            wineboot -i >/dev/null 2>&1
+            wineserver -w
+            touch "$WINEPREFIX/.pronto"
+        fi
+    ) 9>"$WINEPREFIX.lock"
+fi
+exec wine "$@"
