@@ -9,7 +9,8 @@ class QRectF;
 
 namespace talvora {
 
-// A QR code (libqrencode, error correction M) of a text such as a PIX payment, as a square of modules.
+// A QR code (libqrencode, error correction M) of a text such as a PIX payment, as a square of modules. One file per
+// system: the Windows build has no QR library.
 class CodigoQr {
 public:
     // Throws Erro when the text does not fit in a QR code.
