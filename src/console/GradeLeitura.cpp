@@ -17,18 +17,26 @@ int larguraMaximaAutomatica(const QTableView* g) {
     return g->fontMetrics().horizontalAdvance(QStringLiteral("5582999990000@c.us")) + 16;
 }
 
-// Widens the short columns to what their rows hold, up to the cap, never narrower than they are: a width the
-// operator set survives each refresh.
+// Widens the short columns to what their rows hold, up to the cap, never narrower than they are (a width the
+// operator set survives each refresh), and only while the long text keeps a third of the grid: in a wide grid at the
+// window's smallest size the first columns grow and the message stays readable.
 void ajustarAoConteudo(QTableView* g, int colunaElastica) {
     QHeaderView* titulos = g->horizontalHeader();
     const int limite = larguraMaximaAutomatica(g);
+    const int reserva = std::max(titulos->sectionSizeHint(colunaElastica), g->viewport()->width() / 3);
     const QAbstractItemView* vista = g; // QTableView hides this measure, the base class offers it
-    for (int c = 0; c < g->model()->columnCount(); ++c) {
+    int ocupada = 0;
+    for (int c = 0; c < titulos->count(); ++c)
+        if (c != colunaElastica)
+            ocupada += titulos->sectionSize(c);
+    for (int c = 0; c < titulos->count(); ++c) {
         if (c == colunaElastica)
             continue;
-        const int desejada = std::min(vista->sizeHintForColumn(c), limite);
-        if (desejada > titulos->sectionSize(c))
-            titulos->resizeSection(c, desejada);
+        const int acrescimo = std::min(vista->sizeHintForColumn(c), limite) - titulos->sectionSize(c);
+        if (acrescimo <= 0 || ocupada + acrescimo + reserva > g->viewport()->width())
+            continue;
+        titulos->resizeSection(c, titulos->sectionSize(c) + acrescimo);
+        ocupada += acrescimo;
     }
 }
 

@@ -85,7 +85,7 @@ TEST_F(JanelaTrabalhoTest, EveryGridFillsTheWindowItsLongTextColumnTakingTheRoom
     EXPECT_GT(j.DBGridErros()->horizontalHeader()->sectionSize(3), 500);
 }
 
-TEST_F(JanelaTrabalhoTest, ShortColumnsGrowToShowAWholeChatAddressButKeepAWidthSetByHand) {
+TEST_F(JanelaTrabalhoTest, ShortColumnsGrowToShowAWholeChatAddressLeavingTheMessageItsRoomAndKeepAWidthSetByHand) {
     const QString fone = QStringLiteral("5582900000001@c.us");
     c.s.enfileirar(QStringLiteral("Msg1"), fone, QStringLiteral("Oi"));
     QTableView* grade = c.janela.DBGridFila();
@@ -95,10 +95,24 @@ TEST_F(JanelaTrabalhoTest, ShortColumnsGrowToShowAWholeChatAddressButKeepAWidthS
         if (grade->model()->headerData(col, Qt::Horizontal).toString() == QStringLiteral("Fone Contato"))
             coluna = col;
     ASSERT_GE(coluna, 0);
+    c.janela.abas()->setCurrentIndex(0);
+    c.janela.resize(QSize(1200, 800));
+    QCoreApplication::processEvents();
     titulos->resizeSection(coluna, 40);
     c.s.tick();
     ASSERT_EQ(grade->model()->rowCount(), 1);
     EXPECT_GE(titulos->sectionSize(coluna), grade->fontMetrics().horizontalAdvance(fone));
+
+    // At the smallest size the titles alone leave the message less than a third: nothing grows at its expense.
+    c.janela.resize(QSize(717, 444));
+    QCoreApplication::processEvents();
+    for (int col = 0; col < titulos->count(); ++col)
+        titulos->resizeSection(col, titulos->sectionSizeHint(col));
+    QCoreApplication::processEvents();
+    const int mensagem = titulos->sectionSize(7);
+    c.s.tick();
+    QCoreApplication::processEvents();
+    EXPECT_GE(titulos->sectionSize(7), mensagem);
 
     titulos->resizeSection(coluna, 400);
     c.s.tick();
