@@ -2,7 +2,7 @@
 
 #include "interpreter/ComandoRecebido.h"
 #include "queue/ChaveFila.h"
-#include "queue/FormatoPtBr.h"
+#include "comum/FormatoPtBr.h"
 #include "queue/TextoVinculado.h"
 #include "schema/CondicoesFila.h"
 

@@ -1,5 +1,7 @@
 #include "reports/FormatoValor.h"
 
+#include "comum/FormatoPtBr.h"
+
 #include <QDateTime>
 #include <QLocale>
 
@@ -70,7 +72,7 @@ QString formatarValor(const QVariant& valor, const QString& formato) {
         if (!v)
             return valor.toString();
         if (f.tipo == QLatin1String("moeda"))
-            return QStringLiteral("R$ ") + brasil().toString(*v, 'f', 2);
+            return moedaPtBr(*v); // the same text as the messages' values: a receipt and its message agree
         return brasil().toString(*v, 'f', f.argumento.isEmpty() ? 0 : f.argumento.toInt());
     }
     const struct {

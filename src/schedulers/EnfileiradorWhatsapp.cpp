@@ -1,7 +1,7 @@
 #include "schedulers/EnfileiradorWhatsapp.h"
 
 #include "comum/Erro.h"
-#include "queue/FormatoPtBr.h"
+#include "comum/FormatoPtBr.h"
 #include "queue/TextoVinculado.h"
 #include "schedulers/ComandosM7Mov.h"
 

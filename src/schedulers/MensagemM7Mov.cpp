@@ -2,7 +2,7 @@
 
 #include "comum/Erro.h"
 #include "db/DataHora.h"
-#include "queue/FormatoPtBr.h"
+#include "comum/FormatoPtBr.h"
 #include "schedulers/ComandosM7Mov.h"
 
 namespace talvora {

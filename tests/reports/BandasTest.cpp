@@ -1,6 +1,7 @@
 #include "reports/Bandas.h"
 #include "comum/Erro.h"
 #include "reports/BancoRelatorios.h"
+#include "reports/FormatoValor.h"
 #include "reports/RelatorioPdf.h"
 
 #include <QRegularExpression>
@@ -104,6 +105,17 @@ TEST(Bandas, FormatsShowNumbersMoneyDatesAndTimesInBrazilianPortuguese) {
     ModeloRelatorio errado;
     errado.detalhe = banda(6, {texto(0, 0, 10, QStringLiteral("x"), {}, QStringLiteral("moeda:2"))});
     EXPECT_THROW(l.gerar(errado, 0), Erro);
+}
+
+TEST(Bandas, MoneyReadsAsInTheMessagesOfTheSameSale) {
+    // A receipt and the message that sends it show one amount the same way: sign before "R$", cents rounded
+    // from the decimal form.
+    const struct {
+        QVariant valor;
+        const char* esperado;
+    } casos[] = {{-1.5, "-R$ 1,50"}, {1.005, "R$ 1,01"}, {QStringLiteral("1234.5"), "R$ 1.234,50"}};
+    for (const auto& c : casos)
+        EXPECT_EQ(formatarValor(c.valor, QStringLiteral("moeda")), QString::fromUtf8(c.esperado)) << c.esperado;
 }
 
 TEST(Bandas, LongTextWrapsAtWordsTheBandGrowsAndNothingIsCutMidLetter) {

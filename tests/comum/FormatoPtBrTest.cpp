@@ -1,4 +1,4 @@
-#include "queue/FormatoPtBr.h"
+#include "comum/FormatoPtBr.h"
 
 #include <gtest/gtest.h>
 #include <limits>

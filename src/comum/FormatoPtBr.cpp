@@ -1,4 +1,4 @@
-#include "queue/FormatoPtBr.h"
+#include "comum/FormatoPtBr.h"
 
 #include <QLocale>
 #include <cmath>
