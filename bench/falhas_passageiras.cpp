@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     long ticks = 0;
     while (contar(conexao, abertas) > 0 && ticks < 40L * linhas) {
         relogio.avancar(config.intervaloFilaMs);
-        servico.despachante().TimeFila1Timer();
+        servico.TimeFila1Timer();
         ++ticks;
     }
     const double segundos = double(tempo.elapsed()) / 1000;

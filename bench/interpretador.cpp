@@ -2,7 +2,8 @@
 // scheduled or disregarded) as the queue grows, 1% of its rows being received rows that wait; and the
 // identification of a sender by phone among ERP clients whose WhatsApp numbers are typed in every usual way.
 // Every timed validation tick has a row to handle (at most as many ticks as rows wait), so the sizes compare the
-// same work; each tick's commits and synced writes are counted beside its time.
+// same work; each tick's commits and synced writes are counted beside its time (the service's checkpoint, which
+// runs after its queue ticks, is left out of both).
 //
 //     bench_interpretador [--sizes 10000,1000000] [--clients 100000] [--runs 200] [--sync completa|normal]
 //                         [--statements]
@@ -11,6 +12,7 @@
 #include "FilaGrande.h"
 #include "TempoComandos.h"
 #include "comum/Erro.h"
+#include "db/CheckpointEmbutido.h"
 #include "db/DataHora.h"
 #include "erp/BuscasErp.h"
 #include "erp/TGerais.h"
@@ -95,14 +97,21 @@ Tempos medirValidacao(qint64 linhas, int vezes, Sincronizacao sincronizacao, qin
         tempoComandos.emplace(conexao);
     std::vector<double> tempos;
     vezes = int(std::min<qint64>(vezes, linhas / 100));
+    // The service's connection checkpoints after its queue ticks, which come between validation ticks.
+    CheckpointEmbutido checkpoint(conexao, registro);
+    checkpoint.assumir();
+    ContagemDisco doCheckpoint;
     const ContagemDisco antes = contagemDisco();
     for (int i = 0; i < vezes; ++i) {
         QElapsedTimer t;
         t.start();
         valida.TimeValidaInterpretarTimer();
         tempos.push_back(ms(t));
+        const ContagemDisco antesCheckpoint = contagemDisco();
+        checkpoint.aposTick(true);
+        doCheckpoint = doCheckpoint + (contagemDisco() - antesCheckpoint);
     }
-    disco = contagemDisco() - antes;
+    disco = contagemDisco() - antes - doCheckpoint;
     if (tempoComandos)
         tempoComandos->imprimir(8, vezes);
     QSqlQuery q = conexao.executar(QStringLiteral("Select Count(*) From QN_Principal.QN_Whatsapp_Fila Where "

@@ -124,7 +124,7 @@ Resultado drenar(const Opcoes& o, bool independentes) {
     const long limite = long(total) * (30000 / o.intervaloMs + 2);
     while (contar(abertas) > 0 && r.ticks < limite) {
         relogio.avancar(o.intervaloMs);
-        servico.despachante().TimeFila1Timer();
+        servico.TimeFila1Timer();
         ++r.ticks;
     }
     r.realSegundos = double(tempo.elapsed()) / 1000;

@@ -3,8 +3,9 @@
 // service as the daemon does with the Evolution API gateway on loopback answering at once, and times the
 // dispatcher's tick on a clock that moves one timer interval per tick. After each tick the same send request is
 // timed on its own, so the database part of the tick is the tick minus that request. Each tick's work on the disk
-// is counted beside it (commits, synced writes, pages written), per send; the totals of the whole process at the
-// end can be compared with `strace -f -c -e trace=pwrite64,fsync,fdatasync`.
+// is counted beside it (commits, synced writes, pages written), per send; the checkpoint that the service runs
+// after the tick is counted apart, since no send waits for it. The totals of the whole process at the end can be
+// compared with `strace -f -c -e trace=pwrite64,fsync,fdatasync`.
 //
 //     bench_tick_despachante [--sizes 10000,100000,1000000] [--ticks 200] [--sync completa|normal] [--statements]
 
@@ -76,7 +77,8 @@ struct Medida {
     long pedidos = 0;
     double preenchimentoS = 0;
     Resumo tick, pedido, banco;
-    ContagemDisco disco; // of the timed ticks only
+    ContagemDisco disco;      // of the timed ticks only
+    ContagemDisco checkpoint; // of the checkpoints after them
 };
 
 Medida medir(qint64 linhas, int ticksPedidos, Sincronizacao sincronizacao, bool comandos) {
@@ -132,11 +134,16 @@ Medida medir(qint64 linhas, int ticksPedidos, Sincronizacao sincronizacao, bool 
     for (int i = 0; i < m.ticks; ++i) {
         relogio.avancar(config.intervaloFilaMs);
         const ContagemDisco antes = contagemDisco();
+        const qint64 envios = servico.despachante().envios();
         QElapsedTimer t;
         t.start();
         servico.despachante().TimeFila1Timer();
         ticks.push_back(ms(t));
-        m.disco = m.disco + (contagemDisco() - antes);
+        const ContagemDisco depois = contagemDisco();
+        m.disco = m.disco + (depois - antes);
+        // The rest of the service's TimeFila1Timer.
+        servico.checkpoint().aposTick(servico.despachante().envios() == envios);
+        m.checkpoint = m.checkpoint + (contagemDisco() - depois);
         t.restart();
         servico.ApiFonivo1().EnviarMensagemDeTexto(fone, texto);
         pedidos.push_back(ms(t));
@@ -223,6 +230,12 @@ int main(int argc, char** argv) {
     const double razao = maior.tick.mediana / menor.tick.mediana;
     std::printf("\nratio %lld/%lld rows: tick median %.2f, database median %.2f\n", maior.linhas, menor.linhas, razao,
                 maior.banco.mediana / menor.banco.mediana);
+    for (const Medida& m : medidas) {
+        const double envios = std::max<qint64>(1, m.enviadas);
+        std::printf("checkpoints after the ticks at %lld rows (no send waits for them): %.2f synced writes and %.2f "
+                    "database pages per send\n",
+                    m.linhas, m.checkpoint.sincronizacoes / envios, m.checkpoint.paginasBanco / envios);
+    }
     const double syncsPorEnvio = double(maior.disco.sincronizacoes) / std::max<qint64>(1, maior.enviadas);
     std::printf("target (tick median under 3 ms at %lld rows and within 1.5x of %lld rows; at most 2 synced writes "
                 "per send at the default level): %s\n",

@@ -39,8 +39,8 @@ ServicoTalvora::ServicoTalvora(const Configuracao& config, Conexao& conexao, Reg
       despachante_({conexao, registro, estado_, janela_, ritmo_, armazem_, adaptadores_, porCodigo_, tentativas_,
                     verificacao_, trava_, relogioLocal, TimeFila1, [this] { return imgNetOff_; },
                     FiltroSessao(config.filtrarId), config.esperasNovaTentativaSegundos, config.sessoesIndependentes}),
-      agendadores_(conexao, armazem_, gerais_, registro, avisos), scripts_(conexao, armazem_, registro),
-      arquivosTelas_(conexao, avisos),
+      checkpoint_(conexao, registro), agendadores_(conexao, armazem_, gerais_, registro, avisos),
+      scripts_(conexao, armazem_, registro), arquivosTelas_(conexao, avisos),
       processador_(conexao, armazem_, registro, buscas_, scripts_, arquivosTelas_, estado_.DDDPadrao),
       validaInterpretar_(conexao, armazem_, registro, TimeValidaInterpretar, FiltroSessao(config.filtrarId)) {
     despachante_.definirProcessador(&processador_);
@@ -64,7 +64,7 @@ ServicoTalvora::ServicoTalvora(const Configuracao& config, Conexao& conexao, Reg
     connect(&TimeValidaInterpretar, &QTimer::timeout, this,
             [this] { validaInterpretar_.TimeValidaInterpretarTimer(); });
     connect(&TimeInternet, &QTimer::timeout, this, &ServicoTalvora::TimeInternetTimer);
-    connect(&TimeFila1, &QTimer::timeout, &despachante_, &DespachanteFila::TimeFila1Timer);
+    connect(&TimeFila1, &QTimer::timeout, this, &ServicoTalvora::TimeFila1Timer);
     connect(&despachante_, &DespachanteFila::errosCarregados, this, &ServicoTalvora::errosCarregados);
     ligarAgendador(M7Mov1, &AgendadoresM7Mov::M7Mov1Timer);
     ligarAgendador(M7Mov2, &AgendadoresM7Mov::M7Mov2Timer);
@@ -219,6 +219,11 @@ void ServicoTalvora::Abertura() {
     } catch (const Erro& e) {
         registro_.erro(e.mensagem());
     }
+    try {
+        checkpoint_.assumir();
+    } catch (const Erro& e) {
+        registro_.erro(e.mensagem());
+    }
     mudarFase(Fase::EmExecucao);
     registro_.adicionar(QStringLiteral("Serviço em execução"));
     TimeValidaInterpretar.start();
@@ -275,6 +280,19 @@ void ServicoTalvora::TimeInternetTimer() {
     if (fase_ != Fase::Parado)
         TimeInternet.start();
     QCoreApplication::processEvents();
+}
+
+void ServicoTalvora::TimeFila1Timer() {
+    const qint64 antes = despachante_.envios();
+    despachante_.TimeFila1Timer();
+    // A tick inside another's pause leaves the log to the outer one.
+    if (despachante_.emCurso())
+        return;
+    try {
+        checkpoint_.aposTick(despachante_.envios() == antes);
+    } catch (const Erro& e) {
+        registro_.erro(e.mensagem());
+    }
 }
 
 void ServicoTalvora::definirInternet(bool online) {

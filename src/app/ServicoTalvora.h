@@ -5,6 +5,7 @@
 #include "comum/Avisos.h"
 #include "comum/RegistroAtividade.h"
 #include "comum/Relogio.h"
+#include "db/CheckpointEmbutido.h"
 #include "db/Conexao.h"
 #include "db/TravaServico.h"
 #include "delivery/AdaptadoresEnvio.h"
@@ -62,6 +63,8 @@ public:
     void Abertura();
     // The internet watch tick: switches TimeFila1 and TimerConfiguracao on or off.
     void TimeInternetTimer();
+    // The queue timer's tick: the dispatcher's, then the embedded database's checkpoint, outside every send.
+    void TimeFila1Timer();
     // Stops every timer, the reachability thread and the webhook listener, waiting for them. Requests the stop
     // first: a send still in flight ends after the stop's grace ([Servico] CarenciaEncerramentoSegundos), and a
     // delivered row's mark waiting for the disk is tried during that grace, then kept for the next start.
@@ -83,6 +86,7 @@ public:
     RitmoEnvio& ritmo() { return ritmo_; }
     TravaServico& trava() { return trava_; }
     DespachanteFila& despachante() { return despachante_; }
+    CheckpointEmbutido& checkpoint() { return checkpoint_; }
     AgendadoresM7Mov& agendadores() { return agendadores_; }
     ValidaInterpretar& validaInterpretar() { return validaInterpretar_; }
     TApiFonivo& ApiFonivo1() { return apiFonivo1_; }
@@ -152,6 +156,7 @@ private:
     BuscasErp buscas_;
     EntregaPorCodigo porCodigo_;
     DespachanteFila despachante_;
+    CheckpointEmbutido checkpoint_;
     AgendadoresM7Mov agendadores_;
     ScriptsAcao scripts_;
     // Received-file storage and the screen actions the action processor reaches.

@@ -247,6 +247,7 @@ ResultadoEntrega DespachanteFila::entregar(const LinhaFila& linha, const PlanoEn
     }
     // Committed before the request: a process that ends during the send leaves the row marked uncertain.
     p_.tentativas.marcarInicio(linha.Ordem);
+    ++envios_;
     return plano.enviar(*gateway);
 }
 

@@ -92,6 +92,10 @@ public:
     }
     // A delivered row whose sent mark is still to be written (empty when none).
     QString marcacaoPendente() const { return pendente_.ordem(); }
+    // Requests made since the dispatcher was made: a tick that did not change it sent nothing.
+    qint64 envios() const { return envios_; }
+    // A tick is handling its rows (a handler running inside its pause sees this).
+    bool emCurso() const { return despachando_; }
 
 Q_SIGNALS:
     void filaGeralCarregada(const QList<talvora::LinhaFila>& linhas);
@@ -129,6 +133,7 @@ private:
     MarcacaoPendente pendente_;
     bool interrompido_ = false;
     bool despachando_ = false;
+    qint64 envios_ = 0;
     QStringList sessoesDoTick_; // sessions whose row this tick has handled
     QString ultimoErroJanela_;
     QString ordemComFalha_;

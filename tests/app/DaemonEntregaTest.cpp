@@ -161,6 +161,50 @@ TEST_F(DaemonEntregaTest, ASendCutOffByAKillIsNeverRepeatedUnseen) {
         << lido.toStdString();
 }
 
+// kill -9 after many sends whose marks are still in the write-ahead log alone (no checkpoint yet): every mark is
+// there after the crash, and the restarted service sends none of the rows again.
+TEST_F(DaemonEntregaTest, AKillAfterManySendsLosesNoMarkStillInTheLog) {
+    constexpr int kLinhas = 40;
+    configurar("IntervaloFilaMs=200\nIntervaloInternetMs=200\nSessoesIndependentes=1\n");
+    enfileirarCasos(kLinhas);
+    QProcess servico;
+    iniciar(servico);
+    QByteArray lido;
+    for (int i = 0; i < 300 && lido.count("Enviado: registro") < kLinhas; ++i) {
+        servico.waitForReadyRead(100);
+        lido += servico.readAll();
+    }
+    ASSERT_EQ(lido.count("Enviado: registro"), kLinhas) << lido.toStdString();
+    servico.kill();
+    servico.waitForFinished(5000);
+    // Copied before any connection opens the files: the next one to close would checkpoint the log.
+    const QString copia = pasta.filePath(QStringLiteral("so-o-arquivo.db"));
+    ASSERT_TRUE(QFile::copy(pasta.filePath(QStringLiteral("dados/QN_Principal.db")), copia));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("so-o-arquivo"));
+        db.setDatabaseName(copia);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(QStringLiteral("Select Count(*) From QN_Whatsapp_Fila Where Data_Enviado Is Not Null"), db);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0) << "the marks were checkpointed before the kill: the case is not tested";
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("so-o-arquivo"));
+    QSqlQuery marcadas =
+        executar(QStringLiteral("Select Count(*) From QN_Principal.QN_Whatsapp_Fila Where Data_Enviado Is "
+                                "Not Null And ID_Msg = '3EB0' And Erro Is Null"));
+    ASSERT_TRUE(marcadas.next());
+    EXPECT_EQ(marcadas.value(0).toInt(), kLinhas);
+
+    QProcess reinicio;
+    iniciar(reinicio);
+    QByteArray depois;
+    ASSERT_TRUE(esperarLinha(reinicio, kEmExecucao, depois)) << depois.toStdString();
+    QThread::msleep(1000); // several ticks
+    reinicio.terminate();
+    ASSERT_TRUE(reinicio.waitForFinished(10000));
+    EXPECT_EQ(gateway.recebidas().size(), kLinhas);
+}
+
 // SIGHUP, like SIGTERM, ends the service cleanly: a send under way finishes and is marked first.
 TEST_F(DaemonEntregaTest, ASignalDuringASendLetsItFinishAndBeMarked) {
     for (const int sinal : {SIGHUP, SIGTERM}) {
