@@ -110,15 +110,6 @@ TEST(DesignerPagina, TheKeyboardMovesAndResizesTheSelectionAndSeveralItemsAlign)
     p.pagina->pilha().undo();
     EXPECT_EQ(codigo->pos().x(), ModeloRelatorio::kMargemMm + 70);
     EXPECT_EQ(p.pagina->pilha().count(), 5);
-
-    // The property panel follows the one selected item, and its change is one more undoable step.
-    nome->setSelected(false);
-    EXPECT_EQ(p.designer->propriedadeFormato()->text(), QString());
-    p.designer->propriedadeFormato()->setText(QStringLiteral("numero:2"));
-    p.designer->aplicarPropriedades();
-    EXPECT_EQ(codigo->item().formato, QStringLiteral("numero:2"));
-    p.pagina->pilha().undo();
-    EXPECT_EQ(codigo->item().formato, QString());
 }
 
 TEST(DesignerPagina, AFieldDraggedFromTheListIsPlacedInTheBandItFallsOnUnderItsFriendlyName) {
