@@ -112,16 +112,14 @@ DesignerRelatorios::DesignerRelatorios(Conexao& conexao, int item, Perguntas& pe
     // The page and the form show the same report: each takes the other's changes when it comes to the front.
     // The page takes the form's as one step of its history, which goes on.
     connect(abas_, &QTabWidget::currentChanged, this, [this](int aba) {
-        const int anterior = std::exchange(abaAnterior_, aba);
+        const int anterior = abaAnterior_;
         try {
-            if (aba == kAbaPagina) {
-                abaAnterior_ = anterior;
-                const ModeloRelatorio m = this->modelo();
-                abaAnterior_ = aba;
-                pagina_->substituir(m);
-            } else if (anterior == kAbaPagina) {
+            // modelo() reads the side that was in front until now.
+            if (aba == kAbaPagina)
+                pagina_->substituir(this->modelo());
+            else if (anterior == kAbaPagina)
                 carregar(this->modelo());
-            }
+            abaAnterior_ = aba;
         } catch (const Erro& e) {
             perguntas_.avisar(this, e.mensagem());
             abaAnterior_ = anterior;
