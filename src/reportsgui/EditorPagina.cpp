@@ -42,6 +42,13 @@ EditorPagina::EditorPagina(QWidget* pai) : QGraphicsView(pai) {
     connect(&cena_, &QGraphicsScene::selectionChanged, this, &EditorPagina::selecaoMudou);
 }
 
+EditorPagina::~EditorPagina() {
+    // The items leave while the page is half gone: the panels must not hear of the selection they take with them.
+    cena_.disconnect(this);
+    pilha_.disconnect();
+    todos_.clear();
+}
+
 QList<EditorPagina::Banda> EditorPagina::bandas(ModeloRelatorio& m) {
     QList<Banda> lista{{QStringLiteral("Título"), &m.titulo, Parte::Titulo},
                        {QStringLiteral("Cabeçalho"), &m.cabecalho, Parte::Cabecalho}};

@@ -38,6 +38,7 @@ public:
     };
 
     explicit EditorPagina(QWidget* pai = nullptr);
+    ~EditorPagina() override;
 
     // Another report: its items, and a history of its own.
     void carregar(const ModeloRelatorio& modelo);
