@@ -260,6 +260,20 @@ TEST(DesignerEdicao, ADraggedItemSnapsToAnotherItemsEdgeOffTheGrid) {
     EXPECT_DOUBLE_EQ(p.salvo(QStringLiteral("Codigo")).x, 45);
 }
 
+TEST(DesignerEdicao, ItemsOffTheGridKeepTheirPlaceWhenTheReportIsOpenedOnThePageAndSaved) {
+    Pagina p;
+    ModeloRelatorio m = RepositorioRelatorios(p.inst.conexao).lerModelo(p.id);
+    m.detalhe.itens[1].x = 12.7;
+    m.detalhe.itens[1].y = 2.54;
+    RepositorioRelatorios(p.inst.conexao).gravarModelo(p.id, m);
+    DesignerRelatorios aberto(p.inst.conexao, p.id, p.perguntas);
+    aberto.mostrarPagina();
+    EXPECT_FALSE(aberto.alterado());
+    ASSERT_TRUE(aberto.salvar());
+    EXPECT_DOUBLE_EQ(p.salvo(QStringLiteral("Codigo")).x, 12.7);
+    EXPECT_DOUBLE_EQ(p.salvo(QStringLiteral("Codigo")).y, 2.54);
+}
+
 TEST(DesignerEdicao, ItemsAreCopiedCutAndPastedWithTheKeyboardWithinAndBetweenReportsEachStepUndone) {
     Pagina p;
     ItemDesenho* nome = p.doCampo(QStringLiteral("Nome"));
