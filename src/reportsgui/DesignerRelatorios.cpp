@@ -74,7 +74,9 @@ DesignerRelatorios::DesignerRelatorios(Conexao& conexao, int item, Perguntas& pe
     for (int b = 0; b < 3; ++b) {
         auto* pagina = new QWidget;
         alturas_[b] = new QDoubleSpinBox(pagina);
-        alturas_[b]->setRange(0, ModeloRelatorio::kAlturaPaginaMm - 2 * ModeloRelatorio::kMargemMm);
+        // The template's own limit: a longer paper or a roll holds taller bands than A4, and the template's
+        // checks say when a band does not fit its page.
+        alturas_[b]->setRange(0, 5000);
         alturas_[b]->setSuffix(QStringLiteral(" mm"));
         tabelas_[b] = new QTableWidget(0, Colunas, pagina);
         tabelas_[b]->setHorizontalHeaderLabels(cabecalhos);

@@ -274,6 +274,24 @@ TEST(DesignerEdicao, ItemsOffTheGridKeepTheirPlaceWhenTheReportIsOpenedOnThePage
     EXPECT_DOUBLE_EQ(p.salvo(QStringLiteral("Codigo")).y, 2.54);
 }
 
+TEST(DesignerEdicao, ABandTallerThanAnA4PageKeepsItsHeightThroughTheForm) {
+    Pagina p;
+    ModeloRelatorio m = RepositorioRelatorios(p.inst.conexao).lerModelo(p.id);
+    m.alturaPaginaMm = 355.6; // legal paper
+    m.detalhe.altura = 320;
+    RepositorioRelatorios(p.inst.conexao).gravarModelo(p.id, m);
+    DesignerRelatorios aberto(p.inst.conexao, p.id, p.perguntas);
+    EXPECT_FALSE(aberto.alterado());
+    EXPECT_DOUBLE_EQ(aberto.altura(DesignerRelatorios::Detalhe)->value(), 320);
+    EditorPagina* pagina = aberto.mostrarPagina();
+    pagina->definirAlturaBanda(int(pagina->nomesBandas().indexOf(QStringLiteral("Detalhe"))), 330);
+    aberto.mostrarBanda(DesignerRelatorios::Detalhe);
+    aberto.mostrarPagina();
+    EXPECT_EQ(pagina->pilha().count(), 1);
+    ASSERT_TRUE(aberto.salvar());
+    EXPECT_DOUBLE_EQ(RepositorioRelatorios(p.inst.conexao).lerModelo(p.id).detalhe.altura, 330);
+}
+
 TEST(DesignerEdicao, ItemsAreCopiedCutAndPastedWithTheKeyboardWithinAndBetweenReportsEachStepUndone) {
     Pagina p;
     ItemDesenho* nome = p.doCampo(QStringLiteral("Nome"));
