@@ -8,19 +8,13 @@ namespace talvora {
 
 ComandoItem::ComandoItem(QGraphicsScene& cena, ItemDesenho* item, bool remover)
     : QUndoCommand(remover ? QStringLiteral("Remover item") : QStringLiteral("Colocar item")), cena_(cena), item_(item),
-      remover_(remover), naPagina_(item->scene() != nullptr) {}
-
-ComandoItem::~ComandoItem() {
-    if (!naPagina_)
-        delete item_;
-}
+      remover_(remover) {}
 
 void ComandoItem::colocar(bool naPagina) {
-    if (naPagina && !naPagina_)
+    if (naPagina && !item_->scene())
         cena_.addItem(item_);
-    if (!naPagina && naPagina_)
+    if (!naPagina && item_->scene())
         cena_.removeItem(item_);
-    naPagina_ = naPagina;
 }
 
 void ComandoItem::undo() {

@@ -8,12 +8,11 @@ namespace talvora {
 
 class ItemDesenho;
 
-// Placing an item on the designer's page (or, `remover`, taking it away). The scene owns the item while it is
-// on the page, the command while it is not.
+// Placing an item on the designer's page (or, `remover`, taking it away). The page keeps every item it ever
+// showed until it loads another report, so the command only puts the item in or takes it out of the scene.
 class ComandoItem : public QUndoCommand {
 public:
     ComandoItem(QGraphicsScene& cena, ItemDesenho* item, bool remover);
-    ~ComandoItem() override;
 
     void undo() override;
     void redo() override;
@@ -24,7 +23,6 @@ private:
     QGraphicsScene& cena_;
     ItemDesenho* item_;
     bool remover_;
-    bool naPagina_;
 };
 
 } // namespace talvora

@@ -4,15 +4,17 @@
 
 namespace talvora {
 
-ComandoPropriedades::ComandoPropriedades(ItemDesenho* item, ItemRelatorio antes, ItemRelatorio depois)
-    : QUndoCommand(QStringLiteral("Propriedades")), item_(item), antes_(std::move(antes)), depois_(std::move(depois)) {}
+ComandoPropriedades::ComandoPropriedades(QList<Mudanca> mudancas)
+    : QUndoCommand(QStringLiteral("Propriedades")), mudancas_(std::move(mudancas)) {}
 
 void ComandoPropriedades::undo() {
-    item_->definirItem(antes_);
+    for (const Mudanca& m : mudancas_)
+        m.item->definirItem(m.antes);
 }
 
 void ComandoPropriedades::redo() {
-    item_->definirItem(depois_);
+    for (const Mudanca& m : mudancas_)
+        m.item->definirItem(m.depois);
 }
 
 } // namespace talvora

@@ -2,23 +2,28 @@
 
 #include "reports/ModeloRelatorio.h"
 
+#include <QList>
 #include <QUndoCommand>
 
 namespace talvora {
 
 class ItemDesenho;
 
-// A change of an item's settings (text, field, format, font) on the designer's page.
+// A change of the settings (text, field, format, font, colours, total, …) of one or more items of the designer's
+// page, undone and redone as a whole.
 class ComandoPropriedades : public QUndoCommand {
 public:
-    ComandoPropriedades(ItemDesenho* item, ItemRelatorio antes, ItemRelatorio depois);
+    struct Mudanca {
+        ItemDesenho* item;
+        ItemRelatorio antes, depois;
+    };
+    explicit ComandoPropriedades(QList<Mudanca> mudancas);
 
     void undo() override;
     void redo() override;
 
 private:
-    ItemDesenho* item_;
-    ItemRelatorio antes_, depois_;
+    QList<Mudanca> mudancas_;
 };
 
 } // namespace talvora

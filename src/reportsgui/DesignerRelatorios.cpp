@@ -1,10 +1,10 @@
 #include "reportsgui/DesignerRelatorios.h"
 
 #include "comum/Erro.h"
+#include "reports/ConsultaItens.h"
 #include "reports/RelatorioPdf.h"
 #include "reports/RenderizadorRelatorio.h"
 #include "reports/RepositorioRelatorios.h"
-#include "reportsgui/ComandoPropriedades.h"
 #include "reportsgui/JanelaPrevia.h"
 
 #include <QCloseEvent>
@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -41,7 +42,7 @@ template <size_t N> int indiceNome(const char* const (&nomes)[N], const QString&
 
 DesignerRelatorios::DesignerRelatorios(Conexao& conexao, int item, Perguntas& perguntas, QWidget* pai)
     : QWidget(pai, Qt::Window), conexao_(conexao), item_(item), perguntas_(perguntas),
-      consulta_(new QPlainTextEdit(this)), abas_(new QTabWidget(this)) {
+      consulta_(new QPlainTextEdit(this)), consultaItens_(new QPlainTextEdit(this)), abas_(new QTabWidget(this)) {
     RepositorioRelatorios repositorio(conexao_);
     const ModeloRelatorio modelo = repositorio.lerModelo(item_);
     nome_ = repositorio.item(item_)->nome;
@@ -54,6 +55,10 @@ DesignerRelatorios::DesignerRelatorios(Conexao& conexao, int item, Perguntas& pe
     auto* formulario = new QFormLayout;
     formulario->addRow(QStringLiteral("Relatório:"), new QLabel(nome_, this));
     formulario->addRow(QStringLiteral("Consulta SQL:"), consulta_);
+    consultaItens_->setObjectName(QStringLiteral("consultaItens"));
+    consultaItens_->setPlaceholderText(QStringLiteral("Select Produto, Valor From ... Where Ordem = :Ordem"));
+    consultaItens_->setMaximumHeight(80);
+    formulario->addRow(QStringLiteral("Consulta das linhas dos itens:"), consultaItens_);
     auto* linhaParametros = new QHBoxLayout;
     for (int n = 0; n < 3; ++n) {
         parametros_[n] = new QLineEdit(this);
@@ -69,7 +74,9 @@ DesignerRelatorios::DesignerRelatorios(Conexao& conexao, int item, Perguntas& pe
     for (int b = 0; b < 3; ++b) {
         auto* pagina = new QWidget;
         alturas_[b] = new QDoubleSpinBox(pagina);
-        alturas_[b]->setRange(0, ModeloRelatorio::kAlturaPaginaMm - 2 * ModeloRelatorio::kMargemMm);
+        // The template's own limit: a longer paper or a roll holds taller bands than A4, and the template's
+        // checks say when a band does not fit its page.
+        alturas_[b]->setRange(0, 5000);
         alturas_[b]->setSuffix(QStringLiteral(" mm"));
         tabelas_[b] = new QTableWidget(0, Colunas, pagina);
         tabelas_[b]->setHorizontalHeaderLabels(cabecalhos);
@@ -102,21 +109,19 @@ DesignerRelatorios::DesignerRelatorios(Conexao& conexao, int item, Perguntas& pe
     layout->addLayout(botoes);
     abas_->addTab(criarPagina(), QStringLiteral("Página"));
     carregar(modelo);
+    pagina_->carregar(modelo);
     salvo_ = this->modelo().paraJson();
     // The page and the form show the same report: each takes the other's changes when it comes to the front.
+    // The page takes the form's as one step of its history, which goes on.
     connect(abas_, &QTabWidget::currentChanged, this, [this](int aba) {
-        const int anterior = std::exchange(abaAnterior_, aba);
+        const int anterior = abaAnterior_;
         try {
-            if (aba == kAbaPagina) {
-                abaAnterior_ = anterior;
-                const ModeloRelatorio m = this->modelo();
-                abaAnterior_ = aba;
-                pagina_->carregar(m);
-            } else if (anterior == kAbaPagina) {
-                ModeloRelatorio m = pagina_->modelo();
-                m.consulta = consulta_->toPlainText();
-                carregar(m);
-            }
+            // modelo() reads the side that was in front until now.
+            if (aba == kAbaPagina)
+                pagina_->substituir(this->modelo());
+            else if (anterior == kAbaPagina)
+                carregar(this->modelo());
+            abaAnterior_ = aba;
         } catch (const Erro& e) {
             perguntas_.avisar(this, e.mensagem());
             abaAnterior_ = anterior;
@@ -131,6 +136,8 @@ QWidget* DesignerRelatorios::criarPagina() {
     pagina_ = new EditorPagina(aba);
     pagina_->setObjectName(QStringLiteral("pagina"));
     campos_ = new ListaCampos(aba);
+    camposItens_ = new ListaCampos(aba);
+    camposItens_->setObjectName(QStringLiteral("camposItens"));
     situacaoCampos_ = new QLabel(aba);
     situacaoCampos_->setWordWrap(true);
     auto* barra = new QHBoxLayout;
@@ -147,6 +154,9 @@ QWidget* DesignerRelatorios::criarPagina() {
     botao(QStringLiteral("ao topo"), [this] { pagina_->alinhar(B::Topo); });
     botao(QStringLiteral("à base"), [this] { pagina_->alinhar(B::Base); });
     botao(QStringLiteral("Remover"), [this] { pagina_->removerSelecionados(); });
+    botao(QStringLiteral("Copiar"), [this] { pagina_->copiar(); });
+    botao(QStringLiteral("Recortar"), [this] { pagina_->recortar(); });
+    botao(QStringLiteral("Colar"), [this] { pagina_->colar(); });
     const auto novo = [this](ItemRelatorio::Tipo tipo) {
         ItemRelatorio i;
         i.tipo = tipo;
@@ -155,6 +165,7 @@ QWidget* DesignerRelatorios::criarPagina() {
     };
     botao(QStringLiteral("+ Texto"), [novo] { novo(ItemRelatorio::Tipo::Texto); });
     botao(QStringLiteral("+ Caixa"), [novo] { novo(ItemRelatorio::Tipo::Caixa); });
+    botao(QStringLiteral("+ Linha"), [novo] { novo(ItemRelatorio::Tipo::Linha); });
     botao(QStringLiteral("+ QR"), [novo] { novo(ItemRelatorio::Tipo::QrCode); });
     botao(QStringLiteral("Zoom −"), [this] { pagina_->definirZoom(0.75); });
     botao(QStringLiteral("Zoom +"), [this] { pagina_->definirZoom(1.5); });
@@ -162,33 +173,27 @@ QWidget* DesignerRelatorios::criarPagina() {
 
     auto* esquerda = new QVBoxLayout;
     esquerda->addWidget(new QLabel(QStringLiteral("Campos da consulta (arraste para a página):"), aba));
-    esquerda->addWidget(campos_, 1);
+    esquerda->addWidget(campos_, 2);
+    esquerda->addWidget(new QLabel(QStringLiteral("Campos das linhas dos itens:"), aba));
+    esquerda->addWidget(camposItens_, 1);
     esquerda->addWidget(situacaoCampos_);
     auto* ler = new QPushButton(QStringLiteral("Ler campos"), aba);
     connect(ler, &QPushButton::clicked, this, &DesignerRelatorios::atualizarCampos);
     esquerda->addWidget(ler);
 
-    propTexto_ = new QLineEdit(aba);
-    propCampo_ = new QLineEdit(aba);
-    propFormato_ = new QLineEdit(aba);
-    propFormato_->setPlaceholderText(QStringLiteral("moeda, numero:2, data, hora"));
-    propFonte_ = new QDoubleSpinBox(aba);
-    propFonte_->setRange(1, 200);
-    propFonte_->setValue(ItemRelatorio().fontePt);
-    auto* propriedades = new QFormLayout;
-    propriedades->addRow(QStringLiteral("Texto:"), propTexto_);
-    propriedades->addRow(QStringLiteral("Campo:"), propCampo_);
-    propriedades->addRow(QStringLiteral("Formato:"), propFormato_);
-    propriedades->addRow(QStringLiteral("Fonte (pt):"), propFonte_);
-    auto* aplicar = new QPushButton(QStringLiteral("Aplicar"), aba);
-    connect(aplicar, &QPushButton::clicked, this, &DesignerRelatorios::aplicarPropriedades);
-    propriedades->addRow(aplicar);
-    connect(pagina_, &EditorPagina::selecaoMudou, this, &DesignerRelatorios::mostrarPropriedades);
+    propriedades_ = new PainelPropriedades(*pagina_, aba);
+    painelPagina_ = new PainelPagina(*pagina_, aba);
+    auto* lado = new QTabWidget(aba);
+    lado->addTab(propriedades_, QStringLiteral("Item"));
+    lado->addTab(painelPagina_, QStringLiteral("Página e bandas"));
+    const auto avisar = [this](const QString& motivo) { perguntas_.avisar(this, motivo); };
+    connect(propriedades_, &PainelPropriedades::falhou, this, avisar);
+    connect(pagina_, &EditorPagina::falhou, this, avisar);
 
     auto* meio = new QHBoxLayout;
     meio->addLayout(esquerda);
     meio->addWidget(pagina_, 1);
-    meio->addLayout(propriedades);
+    meio->addWidget(lado);
     auto* layout = new QVBoxLayout(aba);
     layout->addLayout(barra);
     layout->addLayout(meio, 1);
@@ -198,27 +203,6 @@ QWidget* DesignerRelatorios::criarPagina() {
 EditorPagina* DesignerRelatorios::mostrarPagina() {
     abas_->setCurrentIndex(kAbaPagina);
     return pagina_;
-}
-
-void DesignerRelatorios::mostrarPropriedades() {
-    const QList<ItemDesenho*> lista = pagina_->selecionados();
-    const ItemRelatorio i = lista.size() == 1 ? lista[0]->item() : ItemRelatorio();
-    propTexto_->setText(i.texto);
-    propCampo_->setText(i.campo);
-    propFormato_->setText(i.formato);
-    propFonte_->setValue(i.fontePt);
-}
-
-void DesignerRelatorios::aplicarPropriedades() {
-    const QList<ItemDesenho*> lista = pagina_->selecionados();
-    if (lista.size() != 1)
-        return;
-    ItemRelatorio i = lista[0]->item();
-    i.texto = propTexto_->text();
-    i.campo = propCampo_->text().trimmed();
-    i.formato = propFormato_->text().trimmed();
-    i.fontePt = propFonte_->value();
-    pagina_->pilha().push(new ComandoPropriedades(lista[0], lista[0]->item(), i));
 }
 
 void DesignerRelatorios::atualizarCampos() {
@@ -233,11 +217,30 @@ void DesignerRelatorios::atualizarCampos() {
             if (!q.value(1).toString().trimmed().isEmpty())
                 apelidos.insert(q.value(0).toString().toLower(), q.value(1).toString().trimmed());
         campos_->definir(renderizador.campos(), apelidos);
+        painelPagina_->definirCampos(renderizador.campos());
+        // While the report's read is open: on SQL Server the item lines' query runs inside its transaction.
+        camposItens_->definir(colunasItens(renderizador.campos()), apelidos);
         situacaoCampos_->clear();
     } catch (const Erro& e) {
         campos_->clear();
+        camposItens_->clear();
         situacaoCampos_->setText(QStringLiteral("A consulta falhou: ") + e.mensagem());
     }
+}
+
+QStringList DesignerRelatorios::colunasItens(const QStringList& camposRelatorio) {
+    if (consultaItens_->toPlainText().trimmed().isEmpty())
+        return {};
+    QSqlRecord linha;
+    for (const QString& c : camposRelatorio)
+        linha.append(QSqlField(c));
+    ConsultaItens itens(conexao_, consultaItens_->toPlainText(), valoresParametros());
+    itens.conferir(linha);
+    const QSqlRecord colunas = itens.executar(linha).record();
+    QStringList nomes;
+    for (int i = 0; i < colunas.count(); ++i)
+        nomes << colunas.fieldName(i);
+    return nomes;
 }
 
 bool DesignerRelatorios::alterado() const {
@@ -268,6 +271,7 @@ void DesignerRelatorios::carregar(const ModeloRelatorio& modelo) {
     base_ = modelo;
     itensCarregados_.clear();
     consulta_->setPlainText(modelo.consulta);
+    consultaItens_->setPlainText(modelo.consultaItens);
     const BandaRelatorio* bandas[] = {&modelo.cabecalho, &modelo.detalhe, &modelo.rodape};
     for (int b = 0; b < 3; ++b) {
         alturas_[b]->setValue(bandas[b]->altura);
@@ -282,11 +286,13 @@ ModeloRelatorio DesignerRelatorios::modelo() const {
     if (abaAnterior_ == kAbaPagina) {
         ModeloRelatorio m = pagina_->modelo();
         m.consulta = consulta_->toPlainText();
+        m.consultaItens = consultaItens_->toPlainText();
         return ModeloRelatorio::deJson(m.paraJson());
     }
     ModeloRelatorio m = base_;
     m.cabecalho = m.detalhe = m.rodape = BandaRelatorio();
     m.consulta = consulta_->toPlainText();
+    m.consultaItens = consultaItens_->toPlainText();
     BandaRelatorio* bandas[] = {&m.cabecalho, &m.detalhe, &m.rodape};
     for (int b = 0; b < 3; ++b) {
         bandas[b]->altura = alturas_[b]->value();

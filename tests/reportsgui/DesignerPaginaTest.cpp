@@ -1,67 +1,15 @@
-#include "reportsgui/PerguntasRoteiro.h"
+#include "reportsgui/PaginaDesigner.h"
 
-#include "reports/PreparacaoRepositorio.h"
 #include "reports/RepositorioRelatorios.h"
-#include "reportsgui/DesignerRelatorios.h"
-#include "support/InstalacaoTemporaria.h"
 
 #include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
 
 using namespace talvora;
+using teste::Pagina;
 
 namespace {
-
-struct Pagina {
-    teste::InstalacaoTemporaria inst;
-    teste::PerguntasRoteiro perguntas;
-    int id = 0;
-    std::unique_ptr<DesignerRelatorios> designer;
-    EditorPagina* pagina = nullptr;
-
-    Pagina() {
-        prepararRepositorioRelatorios(inst.conexao);
-        inst.conexao.executar(QStringLiteral("Insert Into QN_Principal.rb_field (table_name, field_name, field_alias) "
-                                             "Values ('Cli_For', 'Nome', 'Nome do cliente')"));
-        ModeloRelatorio m;
-        m.consulta = QStringLiteral("Select Nome, Codigo From M7_Real.Cli_For");
-        m.detalhe.altura = 10;
-        ItemRelatorio a;
-        a.campo = QStringLiteral("Nome");
-        a.largura = 50;
-        ItemRelatorio b = a;
-        b.campo = QStringLiteral("Codigo");
-        b.x = 70;
-        b.y = 3;
-        m.detalhe.itens = {a, b};
-        id =
-            RepositorioRelatorios(inst.conexao).gravarNovo(RepositorioRelatorios::kRaiz, QStringLiteral("Clientes"), m);
-        designer = std::make_unique<DesignerRelatorios>(inst.conexao, id, perguntas);
-        designer->resize(1400, 900);
-        designer->show();
-        pagina = designer->mostrarPagina();
-    }
-    ItemDesenho* doCampo(const QString& campo) const {
-        for (ItemDesenho* d : pagina->itens())
-            if (d->item().campo == campo)
-                return d;
-        return nullptr;
-    }
-    QPoint naTela(QPointF mm) const { return pagina->mapFromScene(mm); }
-    void arrastar(QPointF deMm, QPointF paraMm, Qt::KeyboardModifiers teclas = {}) {
-        QTest::mousePress(pagina->viewport(), Qt::LeftButton, teclas, naTela(deMm));
-        for (int passo = 1; passo <= 4; ++passo)
-            QTest::mouseMove(pagina->viewport(), naTela(deMm + (paraMm - deMm) * passo / 4.0));
-        QTest::mouseRelease(pagina->viewport(), Qt::LeftButton, teclas, naTela(paraMm));
-    }
-    ItemRelatorio salvo(const QString& campo) {
-        for (const ItemRelatorio& i : RepositorioRelatorios(inst.conexao).lerModelo(id).detalhe.itens)
-            if (i.campo == campo)
-                return i;
-        return {};
-    }
-};
 
 TEST(DesignerPagina, ItemsAreMovedAndResizedWithTheMouseOnTheGridAndEachStepIsUndone) {
     Pagina p;
@@ -110,15 +58,6 @@ TEST(DesignerPagina, TheKeyboardMovesAndResizesTheSelectionAndSeveralItemsAlign)
     p.pagina->pilha().undo();
     EXPECT_EQ(codigo->pos().x(), ModeloRelatorio::kMargemMm + 70);
     EXPECT_EQ(p.pagina->pilha().count(), 5);
-
-    // The property panel follows the one selected item, and its change is one more undoable step.
-    nome->setSelected(false);
-    EXPECT_EQ(p.designer->propriedadeFormato()->text(), QString());
-    p.designer->propriedadeFormato()->setText(QStringLiteral("numero:2"));
-    p.designer->aplicarPropriedades();
-    EXPECT_EQ(codigo->item().formato, QStringLiteral("numero:2"));
-    p.pagina->pilha().undo();
-    EXPECT_EQ(codigo->item().formato, QString());
 }
 
 TEST(DesignerPagina, AFieldDraggedFromTheListIsPlacedInTheBandItFallsOnUnderItsFriendlyName) {
