@@ -4,17 +4,13 @@
 #include "reports/DisposicaoBanda.h"
 #include "reports/FormatoValor.h"
 
-#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QTextLayout>
 
 namespace talvora {
 namespace {
 
-// Text is measured at the PDF's resolution.
-constexpr double kDpiReferencia = 300;
 constexpr double kFolga = 1e-6;
 
 Qt::Alignment alinhamento(ItemRelatorio::Alinhamento a) {
@@ -36,10 +32,7 @@ bool temTexto(ItemRelatorio::Tipo t) {
 } // namespace
 
 RenderizadorRelatorio::RenderizadorRelatorio(Conexao& conexao, ModeloRelatorio modelo, QStringList parametros)
-    : conexao_(conexao), modelo_(std::move(modelo)), parametros_(std::move(parametros)),
-      referencia_(8, 8, QImage::Format_RGB32) {
-    referencia_.setDotsPerMeterX(qRound(kDpiReferencia / 0.0254));
-    referencia_.setDotsPerMeterY(qRound(kDpiReferencia / 0.0254));
+    : conexao_(conexao), modelo_(std::move(modelo)), parametros_(std::move(parametros)) {
     if (!modelo_.consultaItens.trimmed().isEmpty())
         itens_.emplace(conexao_, modelo_.consultaItens, parametros_);
 }
@@ -316,49 +309,6 @@ void RenderizadorRelatorio::zerarGrupos(int desde) {
             c.acumulador.zerar();
 }
 
-const RenderizadorRelatorio::FonteItem& RenderizadorRelatorio::fonte(const ItemRelatorio& item) {
-    // Matching a font and measuring it cost more than drawing the text: once per item for the whole report.
-    auto it = fontes_.find(&item);
-    if (it == fontes_.end()) {
-        QFont f(item.fonte.isEmpty() ? QStringLiteral("DejaVu Sans") : item.fonte);
-        f.setPointSizeF(item.fontePt);
-        f.setBold(item.negrito);
-        f.setItalic(item.italico);
-        const QFontMetricsF metricas(f, &referencia_);
-        it = fontes_
-                 .emplace(&item, FonteItem{f, metricas, metricas.lineSpacing() * 25.4 / kDpiReferencia,
-                                           QColor(item.cor), metricas.maxWidth()})
-                 .first;
-    }
-    return it->second;
-}
-
-QStringList RenderizadorRelatorio::linhasTexto(const ItemRelatorio& item, const QString& texto) {
-    const double larguraPx = item.largura * kDpiReferencia / 25.4;
-    if (!item.quebrarLinhas) {
-        // A text wider than its place ends in "…" after a whole letter.
-        // Measuring is most of a short text's cost: one as wide as its widest letter times its length surely fits.
-        const FonteItem& estilo = fonte(item);
-        if (texto.size() * estilo.letraMaisLarga <= larguraPx)
-            return {texto};
-        return {estilo.metricas.elidedText(texto, Qt::ElideRight, larguraPx)};
-    }
-    QString emLinhas = texto;
-    emLinhas.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(emLinhas, fonte(item).fonte, &referencia_);
-    QTextOption opcao;
-    opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(opcao);
-    QStringList linhas;
-    layout.beginLayout();
-    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-        l.setLineWidth(larguraPx);
-        linhas << emLinhas.mid(l.textStart(), l.textLength()).remove(QChar::LineSeparator);
-    }
-    layout.endLayout();
-    return linhas;
-}
-
 double RenderizadorRelatorio::dispor(const BandaRelatorio& banda, const QSqlRecord& linha) {
     linhasBanda_.resize(banda.itens.size());
     QList<double> alturaTexto(banda.itens.size(), -1);
@@ -366,8 +316,8 @@ double RenderizadorRelatorio::dispor(const BandaRelatorio& banda, const QSqlReco
         const ItemRelatorio& item = banda.itens[i];
         if (item.tipo != ItemRelatorio::Tipo::Texto || !item.quebrarLinhas)
             continue;
-        linhasBanda_[i] = linhasTexto(item, textoItem(item, linha));
-        alturaTexto[i] = linhasBanda_[i].size() * fonte(item).alturaLinhaMm;
+        linhasBanda_[i] = medidas_.linhas(item, textoItem(item, linha));
+        alturaTexto[i] = linhasBanda_[i].size() * medidas_.estilo(item).alturaLinhaMm;
     }
     disposicao_ = DisposicaoBanda::dispor(banda, alturaTexto);
     return disposicao_.altura;
@@ -406,7 +356,7 @@ void RenderizadorRelatorio::desenharItem(const ItemRelatorio& item, double topoM
     case ItemRelatorio::Tipo::Texto:
         if (!item.fundo.isEmpty())
             p.fillRect(area, QColor(item.fundo));
-        desenharTexto(item, area, linhas ? *linhas : linhasTexto(item, textoItem(item, linha)));
+        desenharTexto(item, area, linhas ? *linhas : medidas_.linhas(item, textoItem(item, linha)));
         break;
     case ItemRelatorio::Tipo::Linha:
         p.setPen(QPen(cor, item.espessura * k));
@@ -444,7 +394,7 @@ void RenderizadorRelatorio::desenharItem(const ItemRelatorio& item, double topoM
 void RenderizadorRelatorio::desenharTexto(const ItemRelatorio& item, const QRectF& area, const QStringList& linhas) {
     QPainter& p = *p_;
     // Setting the painter's font and pen is not free either: only when the item's differ from the last text's.
-    const FonteItem& estilo = fonte(item);
+    const MedidasTexto::Estilo& estilo = medidas_.estilo(item);
     if (&estilo != ultimoEstilo_) {
         p.setFont(estilo.fonte);
         p.setPen(estilo.cor);
@@ -455,7 +405,7 @@ void RenderizadorRelatorio::desenharTexto(const ItemRelatorio& item, const QRect
         p.drawText(area, alinhar, linhas.value(0));
         return;
     }
-    const double alturaLinha = fonte(item).alturaLinhaMm * pxPorMm_;
+    const double alturaLinha = estilo.alturaLinhaMm * pxPorMm_;
     for (int i = 0; i < linhas.size(); ++i)
         p.drawText(QRectF(area.x(), area.y() + i * alturaLinha, area.width(), alturaLinha), alinhar, linhas[i]);
 }

@@ -7,11 +7,9 @@
 #include "reports/ConsultaItens.h"
 #include "reports/DestinoPaginas.h"
 #include "reports/DisposicaoBanda.h"
+#include "reports/MedidasTexto.h"
 #include "reports/ModeloRelatorio.h"
 
-#include <QColor>
-#include <QFont>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QSizeF>
@@ -19,7 +17,6 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <optional>
-#include <unordered_map>
 
 class QPainter;
 
@@ -73,22 +70,12 @@ private:
     void zerarGrupos(int desde);
     // Lays out a band with growing texts for `linha` into disposicao_ and linhasBanda_; returns its height.
     double dispor(const BandaRelatorio& banda, const QSqlRecord& linha);
-    QStringList linhasTexto(const ItemRelatorio& item, const QString& texto);
     QString textoItem(const ItemRelatorio& item, const QSqlRecord& linha) const;
     // `linhas`: a growing text's lines, as dispor laid them out.
     void desenharItem(const ItemRelatorio& item, double topoMm, double alturaMm, const QSqlRecord& linha,
                       const QStringList* linhas);
     void desenharTexto(const ItemRelatorio& item, const QRectF& area, const QStringList& linhas);
     QImage imagem(const ItemRelatorio& item, const QSqlRecord& linha) const;
-
-    struct FonteItem {
-        QFont fonte;
-        QFontMetricsF metricas; // on the reference resolution
-        double alturaLinhaMm;
-        QColor cor;
-        double letraMaisLarga; // pixels of the reference resolution
-    };
-    const FonteItem& fonte(const ItemRelatorio& item);
 
     Conexao& conexao_;
     ModeloRelatorio modelo_;
@@ -103,9 +90,8 @@ private:
     bool aberta_ = false; // the query is before its first row, not yet walked
     QHash<const ItemRelatorio*, QImage> imagensFixas_;
     QHash<const ItemRelatorio*, Calculo> calculos_;
-    std::unordered_map<const ItemRelatorio*, FonteItem> fontes_;
-    QImage referencia_; // the resolution text is measured on
-    const FonteItem* ultimoEstilo_ = nullptr;
+    MedidasTexto medidas_;
+    const MedidasTexto::Estilo* ultimoEstilo_ = nullptr;
 
     // The walk through the pages.
     QPainter* p_ = nullptr;
