@@ -289,6 +289,28 @@ TEST(Bandas, ItemLinesComeFromASecondQueryBoundToTheirRowsFields) {
     }
 }
 
+TEST(Bandas, APageTurnedByItemLinesShowsTheSaleItBelongsToInItsHeader) {
+    Loja l;
+    l.inst.conexao.executar(QStringLiteral("Begin"));
+    for (int i = 0; i < 80; ++i)
+        l.inst.conexao.executar(QStringLiteral("Insert Into M7_Real.Itens_Venda_Teste Values (1043, 'Carla Souza', "
+                                               ":p, 1)"),
+                                {{"p", QStringLiteral("Parafuso %1").arg(i, 2, 10, QLatin1Char('0'))}});
+    l.inst.conexao.executar(QStringLiteral("Commit"));
+    ModeloRelatorio m;
+    m.consulta = QStringLiteral("Select Ordem, Cliente From M7_Real.Vendas_Teste Where Ordem = 1043");
+    m.consultaItens = QStringLiteral("Select Produto From M7_Real.Itens_Venda_Teste Where Venda = :Ordem "
+                                     "Order By Produto");
+    m.cabecalho = banda(8, {texto(0, 0, 30, QStringLiteral("PEDIDO")), texto(30, 0, 30, {}, QStringLiteral("Ordem"))});
+    m.detalhe = banda(7, {texto(0, 0, 60, {}, QStringLiteral("Cliente"))});
+    m.linhasItens = banda(5, {texto(10, 0, 60, {}, QStringLiteral("Produto"))});
+    const QStringList paginas = l.gerar(m, 2).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(paginas.size(), 2);
+    for (const QString& pagina : paginas)
+        EXPECT_EQ(linhas(pagina).value(0), QStringLiteral("PEDIDO 1043"));
+    EXPECT_TRUE(paginas[1].contains(QStringLiteral("Parafuso 79")));
+}
+
 // pdfinfo's page size of the first page, in millimetres.
 QSizeF tamanhoPagina(const QString& pdf) {
     QProcess p;
