@@ -9,7 +9,7 @@ namespace {
 // "yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd HH:mm:ss.zzz" (a 'T' for the blank too), read without Qt's general date
 // parser: that one costs tens of microseconds a call, and the due-rows view reads two dates of every row it shows on
 // every tick. Anything else, or a date that does not exist, is left to the general reading.
-std::optional<QDateTime> formaArmazenada(QStringView t) {
+std::optional<QDateTime> formaArmazenada(QStringView t, Qt::TimeSpec fuso) {
     if (t.size() != 19 && t.size() != 23)
         return std::nullopt;
     const auto numero = [&](qsizetype inicio, qsizetype digitos) -> int {
@@ -33,17 +33,11 @@ std::optional<QDateTime> formaArmazenada(QStringView t) {
     const QTime hora(h, m, s, ms);
     if (!dia.isValid() || !hora.isValid())
         return std::nullopt;
-    const QDateTime lida(dia, hora);
+    const QDateTime lida(dia, hora, fuso);
     return lida.isValid() ? std::optional(lida) : std::nullopt;
 }
 
-} // namespace
-
-QString textoDataHora(const QDateTime& valor) {
-    return valor.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-}
-
-QDateTime lerDataHora(const QVariant& valor) {
+QDateTime ler(const QVariant& valor, Qt::TimeSpec fuso) {
     if (valor.isNull())
         return {};
     if (valor.typeId() == QMetaType::QDateTime)
@@ -51,7 +45,7 @@ QDateTime lerDataHora(const QVariant& valor) {
     const QString original = valor.toString().trimmed();
     if (original.isEmpty())
         return {};
-    if (const auto lida = formaArmazenada(original))
+    if (const auto lida = formaArmazenada(original, fuso))
         return *lida;
     QString texto = original;
     texto.replace(QLatin1Char('T'), QLatin1Char(' '));
@@ -66,6 +60,20 @@ QDateTime lerDataHora(const QVariant& valor) {
         iso[10] = QLatin1Char('T');
     const QDateTime comFuso = QDateTime::fromString(iso, Qt::ISODateWithMs);
     return comFuso.isValid() ? comFuso.toLocalTime() : QDateTime();
+}
+
+} // namespace
+
+QString textoDataHora(const QDateTime& valor) {
+    return valor.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+QDateTime lerDataHora(const QVariant& valor) {
+    return ler(valor, Qt::LocalTime);
+}
+
+QDateTime lerDataHoraComoEscrita(const QVariant& valor) {
+    return ler(valor, Qt::UTC);
 }
 
 } // namespace talvora

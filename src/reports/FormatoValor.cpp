@@ -1,6 +1,7 @@
 #include "reports/FormatoValor.h"
 
 #include "comum/FormatoPtBr.h"
+#include "db/DataHora.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -23,20 +24,15 @@ std::optional<double> numero(const QVariant& valor) {
     return ok ? std::optional<double>(v) : std::nullopt;
 }
 
+// Only shown, never compared: read without a time zone.
 QDateTime dataHora(const QVariant& valor) {
-    if (valor.typeId() == QMetaType::QDateTime)
-        return valor.toDateTime();
     if (valor.typeId() == QMetaType::QDate)
-        return valor.toDate().startOfDay();
-    const QString texto = valor.toString().trimmed();
-    for (const char* forma : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
-                              "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
-        const QDateTime d = QDateTime::fromString(texto, QLatin1String(forma));
-        if (d.isValid())
-            return d;
-    }
-    const QTime hora = QTime::fromString(texto, Qt::ISODateWithMs);
-    return hora.isValid() ? QDateTime(QDate(2000, 1, 1), hora) : QDateTime();
+        return valor.toDate().startOfDay(Qt::UTC);
+    const QDateTime lida = lerDataHoraComoEscrita(valor);
+    if (lida.isValid())
+        return lida;
+    const QTime hora = QTime::fromString(valor.toString().trimmed(), Qt::ISODateWithMs);
+    return hora.isValid() ? QDateTime(QDate(2000, 1, 1), hora, Qt::UTC) : QDateTime();
 }
 
 struct Forma {

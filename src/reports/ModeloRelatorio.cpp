@@ -197,7 +197,8 @@ QByteArray ModeloRelatorio::paraJson() const {
     for (const GrupoRelatorio& g : grupos)
         gruposJson.append(QJsonObject{{QStringLiteral("campo"), g.campo},
                                       {QStringLiteral("cabecalho"), bandaJson(g.cabecalho)},
-                                      {QStringLiteral("rodape"), bandaJson(g.rodape)}});
+                                      {QStringLiteral("rodape"), bandaJson(g.rodape)},
+                                      {QStringLiteral("repetir_cabecalho"), g.repetirCabecalho}});
     const QJsonObject raiz{
         {QStringLiteral("formato"), kFormato},
         {QStringLiteral("versao"), kVersao},
@@ -245,7 +246,8 @@ ModeloRelatorio ModeloRelatorio::deJson(const QByteArray& bytes) {
     m.rodape = bandaDeJson(bandas, "rodape", v1);
     for (const QJsonValue& g : raiz.value(QStringLiteral("grupos")).toArray()) {
         const QJsonObject o = g.toObject();
-        GrupoRelatorio grupo{texto(o, "campo"), bandaDeJson(o, "cabecalho", true), bandaDeJson(o, "rodape", true)};
+        GrupoRelatorio grupo{texto(o, "campo"), bandaDeJson(o, "cabecalho", true), bandaDeJson(o, "rodape", true),
+                             o.value(QStringLiteral("repetir_cabecalho")).toBool()};
         if (grupo.campo.trimmed().isEmpty())
             naoSuportado(QStringLiteral("grupo sem \"campo\""));
         m.grupos << grupo;

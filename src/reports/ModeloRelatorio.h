@@ -54,6 +54,9 @@ struct BandaRelatorio {
 struct GrupoRelatorio {
     QString campo;
     BandaRelatorio cabecalho, rodape;
+    // The header again at the top of each page the group continues on. A template saved before this setting
+    // existed reads as false, as it printed.
+    bool repetirCabecalho = true;
 };
 
 // A report of our own format, stored in rb_item.template with item type kItemType and as UTF-8 JSON (README,

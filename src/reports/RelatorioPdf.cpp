@@ -1,6 +1,7 @@
 #include "reports/RelatorioPdf.h"
 
 #include "comum/Erro.h"
+#include "reports/AlocacaoPdf.h"
 #include "reports/DestinoPaginas.h"
 #include "reports/RenderizadorRelatorio.h"
 #include "reports/RepositorioRelatorios.h"
@@ -56,6 +57,7 @@ int escreverPdf(RenderizadorRelatorio& renderizador, const QString& caminho, con
     if (!arquivo.open(QIODevice::WriteOnly))
         throw Erro(QStringLiteral("não foi possível criar %1: %2").arg(caminho, arquivo.errorString()));
     int paginas = 0;
+    prepararAlocacaoPdf();
     {
         QPdfWriter escritor(&arquivo);
         const QSizeF pagina = renderizador.paginaMm();

@@ -1,19 +1,16 @@
 #include "reports/RenderizadorRelatorio.h"
 
 #include "comum/Erro.h"
+#include "reports/DisposicaoBanda.h"
 #include "reports/FormatoValor.h"
 
-#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QTextLayout>
 
 namespace talvora {
 namespace {
 
-// Text is measured at the PDF's resolution.
-constexpr double kDpiReferencia = 300;
 constexpr double kFolga = 1e-6;
 
 Qt::Alignment alinhamento(ItemRelatorio::Alinhamento a) {
@@ -35,10 +32,7 @@ bool temTexto(ItemRelatorio::Tipo t) {
 } // namespace
 
 RenderizadorRelatorio::RenderizadorRelatorio(Conexao& conexao, ModeloRelatorio modelo, QStringList parametros)
-    : conexao_(conexao), modelo_(std::move(modelo)), parametros_(std::move(parametros)),
-      referencia_(8, 8, QImage::Format_RGB32) {
-    referencia_.setDotsPerMeterX(qRound(kDpiReferencia / 0.0254));
-    referencia_.setDotsPerMeterY(qRound(kDpiReferencia / 0.0254));
+    : conexao_(conexao), modelo_(std::move(modelo)), parametros_(std::move(parametros)) {
     if (!modelo_.consultaItens.trimmed().isEmpty())
         itens_.emplace(conexao_, modelo_.consultaItens, parametros_);
 }
@@ -181,10 +175,11 @@ int RenderizadorRelatorio::percorrer(DestinoPaginas* destino, int limitePaginas)
     for (Calculo& c : calculos_)
         c.acumulador.zerar();
     QSqlRecord ultima = temLinha_ ? linha_ : colunas_;
-    linhaPagina_ = ultima;
+    linhaPagina_ = linhaMestre_ = ultima;
+    gruposAbertos_ = 0;
     const int niveis = int(modelo_.grupos.size());
     try {
-        iniciarPagina(ultima);
+        iniciarPagina();
         QList<QVariant> valores(niveis);
         bool primeira = true;
         while (temLinha_) {
@@ -194,12 +189,13 @@ int RenderizadorRelatorio::percorrer(DestinoPaginas* destino, int limitePaginas)
                 if (linha.value(modelo_.grupos[g].campo) != valores[g])
                     mudou = g;
             if (!primeira)
-                for (int g = niveis - 1; g >= mudou; --g)
-                    colocar(modelo_.grupos[g].rodape, ultima);
+                fecharGrupos(mudou, ultima);
             zerarGrupos(mudou);
+            linhaMestre_ = linha;
             for (int g = mudou; g < niveis; ++g) {
                 valores[g] = linha.value(modelo_.grupos[g].campo);
                 colocar(modelo_.grupos[g].cabecalho, linha);
+                gruposAbertos_ = g + 1;
             }
             primeira = false;
             alimentar(linha, false);
@@ -217,8 +213,7 @@ int RenderizadorRelatorio::percorrer(DestinoPaginas* destino, int limitePaginas)
             temLinha_ = proximaLinha();
         }
         if (!primeira)
-            for (int g = niveis - 1; g >= 0; --g)
-                colocar(modelo_.grupos[g].rodape, ultima);
+            fecharGrupos(0, ultima);
         colocar(modelo_.resumo, ultima);
         terminarPagina();
     } catch (const Parada&) {
@@ -231,7 +226,16 @@ int RenderizadorRelatorio::percorrer(DestinoPaginas* destino, int limitePaginas)
     return pagina_;
 }
 
-void RenderizadorRelatorio::iniciarPagina(const QSqlRecord& linha) {
+void RenderizadorRelatorio::fecharGrupos(int desde, const QSqlRecord& ultima) {
+    linhaMestre_ = ultima;
+    // A group is open until its footer is placed: a footer that turns the page has its header above it.
+    for (int g = int(modelo_.grupos.size()) - 1; g >= desde; --g) {
+        colocar(modelo_.grupos[g].rodape, ultima);
+        gruposAbertos_ = g;
+    }
+}
+
+void RenderizadorRelatorio::iniciarPagina() {
     if (destino_) {
         if (limitePaginas_ > 0 && pagina_ >= limitePaginas_)
             throw Parada{};
@@ -245,10 +249,16 @@ void RenderizadorRelatorio::iniciarPagina(const QSqlRecord& linha) {
     y_ = modelo_.margemMm;
     fimConteudo_ = modelo_.rolo() ? std::numeric_limits<double>::max()
                                   : modelo_.alturaPaginaMm - modelo_.margemMm - modelo_.rodape.altura;
-    // The title opens the report, above the first page's header.
+    // The bands that open a page stay on it, however tall.
+    inicioConteudo_ = std::numeric_limits<double>::max();
+    // The title opens the report, above the first page's header. The page's bands show the report's row in
+    // course, also when an item line turns the page.
     if (pagina_ == 1)
-        colocar(modelo_.titulo, linha);
-    colocar(modelo_.cabecalho, linha);
+        colocar(modelo_.titulo, linhaMestre_);
+    colocar(modelo_.cabecalho, linhaMestre_);
+    for (int g = 0; g < gruposAbertos_; ++g)
+        if (modelo_.grupos[g].repetirCabecalho)
+            colocar(modelo_.grupos[g].cabecalho, linhaMestre_);
     inicioConteudo_ = y_;
 }
 
@@ -264,15 +274,26 @@ void RenderizadorRelatorio::terminarPagina() {
 void RenderizadorRelatorio::colocar(const BandaRelatorio& banda, const QSqlRecord& linha) {
     if (banda.altura <= 0)
         return;
-    const double altura = alturaBanda(banda, linha);
+    const bool cresce = std::any_of(banda.itens.begin(), banda.itens.end(), [](const ItemRelatorio& i) {
+        return i.tipo == ItemRelatorio::Tipo::Texto && i.quebrarLinhas;
+    });
+    double altura = cresce ? dispor(banda, linha) : banda.altura;
     // A band goes whole to the next page; one taller than a page is drawn where it starts.
     if (y_ + altura > fimConteudo_ + kFolga && y_ > inicioConteudo_ + kFolga) {
         terminarPagina();
-        iniciarPagina(linha);
+        iniciarPagina();
+        if (cresce) // its text may name the page
+            altura = dispor(banda, linha);
     }
     if (p_)
-        for (const ItemRelatorio& item : banda.itens)
-            desenharItem(item, y_, altura, linha);
+        for (qsizetype i = 0; i < banda.itens.size(); ++i) {
+            const ItemRelatorio& item = banda.itens[i];
+            if (cresce)
+                desenharItem(item, y_ + disposicao_.deslocamento[i], disposicao_.alturaItem[i], linha,
+                             item.quebrarLinhas ? &linhasBanda_[i] : nullptr);
+            else
+                desenharItem(item, y_, item.altura, linha, nullptr);
+        }
     y_ += altura;
 }
 
@@ -288,57 +309,18 @@ void RenderizadorRelatorio::zerarGrupos(int desde) {
             c.acumulador.zerar();
 }
 
-const RenderizadorRelatorio::FonteItem& RenderizadorRelatorio::fonte(const ItemRelatorio& item) {
-    // Matching a font and measuring it cost more than drawing the text: once per item for the whole report.
-    auto it = fontes_.find(&item);
-    if (it == fontes_.end()) {
-        QFont f(item.fonte.isEmpty() ? QStringLiteral("DejaVu Sans") : item.fonte);
-        f.setPointSizeF(item.fontePt);
-        f.setBold(item.negrito);
-        f.setItalic(item.italico);
-        const QFontMetricsF metricas(f, &referencia_);
-        it = fontes_
-                 .emplace(&item, FonteItem{f, metricas, metricas.lineSpacing() * 25.4 / kDpiReferencia,
-                                           QColor(item.cor), metricas.maxWidth()})
-                 .first;
+double RenderizadorRelatorio::dispor(const BandaRelatorio& banda, const QSqlRecord& linha) {
+    linhasBanda_.resize(banda.itens.size());
+    QList<double> alturaTexto(banda.itens.size(), -1);
+    for (qsizetype i = 0; i < banda.itens.size(); ++i) {
+        const ItemRelatorio& item = banda.itens[i];
+        if (item.tipo != ItemRelatorio::Tipo::Texto || !item.quebrarLinhas)
+            continue;
+        linhasBanda_[i] = medidas_.linhas(item, textoItem(item, linha));
+        alturaTexto[i] = linhasBanda_[i].size() * medidas_.estilo(item).alturaLinhaMm;
     }
-    return it->second;
-}
-
-QStringList RenderizadorRelatorio::linhasTexto(const ItemRelatorio& item, const QString& texto) {
-    const double larguraPx = item.largura * kDpiReferencia / 25.4;
-    if (!item.quebrarLinhas) {
-        // A text wider than its place ends in "…" after a whole letter.
-        // Measuring is most of a short text's cost: one as wide as its widest letter times its length surely fits.
-        const FonteItem& estilo = fonte(item);
-        if (texto.size() * estilo.letraMaisLarga <= larguraPx)
-            return {texto};
-        return {estilo.metricas.elidedText(texto, Qt::ElideRight, larguraPx)};
-    }
-    QString emLinhas = texto;
-    emLinhas.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(emLinhas, fonte(item).fonte, &referencia_);
-    QTextOption opcao;
-    opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(opcao);
-    QStringList linhas;
-    layout.beginLayout();
-    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-        l.setLineWidth(larguraPx);
-        linhas << emLinhas.mid(l.textStart(), l.textLength()).remove(QChar::LineSeparator);
-    }
-    layout.endLayout();
-    return linhas;
-}
-
-double RenderizadorRelatorio::alturaBanda(const BandaRelatorio& banda, const QSqlRecord& linha) {
-    double altura = banda.altura;
-    for (const ItemRelatorio& item : banda.itens)
-        if (item.tipo == ItemRelatorio::Tipo::Texto && item.quebrarLinhas) {
-            const double texto = linhasTexto(item, textoItem(item, linha)).size() * fonte(item).alturaLinhaMm;
-            altura = std::max(altura, item.y + std::max(item.altura, texto));
-        }
-    return altura;
+    disposicao_ = DisposicaoBanda::dispor(banda, alturaTexto);
+    return disposicao_.altura;
 }
 
 QString RenderizadorRelatorio::textoItem(const ItemRelatorio& item, const QSqlRecord& linha) const {
@@ -364,19 +346,17 @@ QImage RenderizadorRelatorio::imagem(const ItemRelatorio& item, const QSqlRecord
     return QImage::fromData(QByteArray::fromBase64(valor.toString().toLatin1()));
 }
 
-void RenderizadorRelatorio::desenharItem(const ItemRelatorio& item, double topoMm, double alturaBandaMm,
-                                         const QSqlRecord& linha) {
+void RenderizadorRelatorio::desenharItem(const ItemRelatorio& item, double topoMm, double alturaMm,
+                                         const QSqlRecord& linha, const QStringList* linhas) {
     QPainter& p = *p_;
     const double k = pxPorMm_;
-    // A growing text's shading grows with it, to the band's end.
-    const double alturaMm = item.quebrarLinhas ? std::max(item.altura, alturaBandaMm - item.y) : item.altura;
     const QRectF area((modelo_.margemMm + item.x) * k, (topoMm + item.y) * k, item.largura * k, alturaMm * k);
     const QColor cor(item.cor);
     switch (item.tipo) {
     case ItemRelatorio::Tipo::Texto:
         if (!item.fundo.isEmpty())
             p.fillRect(area, QColor(item.fundo));
-        desenharTexto(item, area, linha);
+        desenharTexto(item, area, linhas ? *linhas : medidas_.linhas(item, textoItem(item, linha)));
         break;
     case ItemRelatorio::Tipo::Linha:
         p.setPen(QPen(cor, item.espessura * k));
@@ -411,22 +391,21 @@ void RenderizadorRelatorio::desenharItem(const ItemRelatorio& item, double topoM
     }
 }
 
-void RenderizadorRelatorio::desenharTexto(const ItemRelatorio& item, const QRectF& area, const QSqlRecord& linha) {
+void RenderizadorRelatorio::desenharTexto(const ItemRelatorio& item, const QRectF& area, const QStringList& linhas) {
     QPainter& p = *p_;
     // Setting the painter's font and pen is not free either: only when the item's differ from the last text's.
-    const FonteItem& estilo = fonte(item);
+    const MedidasTexto::Estilo& estilo = medidas_.estilo(item);
     if (&estilo != ultimoEstilo_) {
         p.setFont(estilo.fonte);
         p.setPen(estilo.cor);
         ultimoEstilo_ = &estilo;
     }
-    const QStringList linhas = linhasTexto(item, textoItem(item, linha));
     const int alinhar = int(alinhamento(item.alinhamento) | Qt::AlignVCenter | Qt::TextDontClip);
     if (!item.quebrarLinhas) {
         p.drawText(area, alinhar, linhas.value(0));
         return;
     }
-    const double alturaLinha = fonte(item).alturaLinhaMm * pxPorMm_;
+    const double alturaLinha = estilo.alturaLinhaMm * pxPorMm_;
     for (int i = 0; i < linhas.size(); ++i)
         p.drawText(QRectF(area.x(), area.y() + i * alturaLinha, area.width(), alturaLinha), alinhar, linhas[i]);
 }

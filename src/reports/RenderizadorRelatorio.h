@@ -6,11 +6,10 @@
 #include "reports/CodigoQr.h"
 #include "reports/ConsultaItens.h"
 #include "reports/DestinoPaginas.h"
+#include "reports/DisposicaoBanda.h"
+#include "reports/MedidasTexto.h"
 #include "reports/ModeloRelatorio.h"
 
-#include <QColor>
-#include <QFont>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QSizeF>
@@ -18,7 +17,6 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <optional>
-#include <unordered_map>
 
 class QPainter;
 
@@ -63,26 +61,21 @@ private:
     void conferirCampos(const BandaRelatorio& banda, const QSqlRecord& colunas, int nivel, bool dosItens);
     // Lays the whole report out once; without a painter it only counts pages and length.
     int percorrer(DestinoPaginas* destino, int limitePaginas);
-    void iniciarPagina(const QSqlRecord& linha);
+    void iniciarPagina();
     void terminarPagina();
+    // Places the footers of the groups from the innermost to `desde`, after `ultima`, their last row.
+    void fecharGrupos(int desde, const QSqlRecord& ultima);
     void colocar(const BandaRelatorio& banda, const QSqlRecord& linha);
     void alimentar(const QSqlRecord& linha, bool dosItens);
     void zerarGrupos(int desde);
-    double alturaBanda(const BandaRelatorio& banda, const QSqlRecord& linha);
-    QStringList linhasTexto(const ItemRelatorio& item, const QString& texto);
+    // Lays out a band with growing texts for `linha` into disposicao_ and linhasBanda_; returns its height.
+    double dispor(const BandaRelatorio& banda, const QSqlRecord& linha);
     QString textoItem(const ItemRelatorio& item, const QSqlRecord& linha) const;
-    void desenharItem(const ItemRelatorio& item, double topoMm, double alturaBandaMm, const QSqlRecord& linha);
-    void desenharTexto(const ItemRelatorio& item, const QRectF& area, const QSqlRecord& linha);
+    // `linhas`: a growing text's lines, as dispor laid them out.
+    void desenharItem(const ItemRelatorio& item, double topoMm, double alturaMm, const QSqlRecord& linha,
+                      const QStringList* linhas);
+    void desenharTexto(const ItemRelatorio& item, const QRectF& area, const QStringList& linhas);
     QImage imagem(const ItemRelatorio& item, const QSqlRecord& linha) const;
-
-    struct FonteItem {
-        QFont fonte;
-        QFontMetricsF metricas; // on the reference resolution
-        double alturaLinhaMm;
-        QColor cor;
-        double letraMaisLarga; // pixels of the reference resolution
-    };
-    const FonteItem& fonte(const ItemRelatorio& item);
 
     Conexao& conexao_;
     ModeloRelatorio modelo_;
@@ -97,9 +90,8 @@ private:
     bool aberta_ = false; // the query is before its first row, not yet walked
     QHash<const ItemRelatorio*, QImage> imagensFixas_;
     QHash<const ItemRelatorio*, Calculo> calculos_;
-    std::unordered_map<const ItemRelatorio*, FonteItem> fontes_;
-    QImage referencia_; // the resolution text is measured on
-    const FonteItem* ultimoEstilo_ = nullptr;
+    MedidasTexto medidas_;
+    const MedidasTexto::Estilo* ultimoEstilo_ = nullptr;
 
     // The walk through the pages.
     QPainter* p_ = nullptr;
@@ -109,6 +101,10 @@ private:
     double y_ = 0, inicioConteudo_ = 0, fimConteudo_ = 0, comprimentoRolo_ = 0;
     double pxPorMm_ = 1;
     QSqlRecord linhaPagina_; // the page footer's row: the last one drawn on the page
+    QSqlRecord linhaMestre_; // the report's row being laid out (or the last, for the footers and the summary)
+    int gruposAbertos_ = 0;  // the groups whose header is placed and whose footer is not yet
+    DisposicaoBanda disposicao_;
+    QList<QStringList> linhasBanda_;
     bool medido_ = false;
     bool cortado_ = false;
 };

@@ -5,6 +5,8 @@
 #include "support/InstalacaoTemporaria.h"
 
 #include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -60,6 +62,39 @@ inline QString textoPdf(const QString& arquivo) {
         return {};
     }
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A word of a PDF and where it stands on its page (counted from 1), in millimetres from the page's top-left corner.
+struct PalavraPdf {
+    int pagina;
+    QString texto;
+    QRectF lugar;
+};
+
+// The words of a PDF with their places, as `pdftotext -bbox` reads them.
+inline QList<PalavraPdf> palavrasPdf(const QString& arquivo) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), arquivo, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext -bbox failed on " << arquivo.toStdString();
+        return {};
+    }
+    static const QRegularExpression kPalavra(QStringLiteral(
+        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    constexpr double kMmPorPonto = 25.4 / 72;
+    QList<PalavraPdf> palavras;
+    int pagina = 0;
+    for (auto it = kPalavra.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1).isEmpty()) { // a page begins
+            ++pagina;
+            continue;
+        }
+        palavras.append({pagina, m.captured(5),
+                         QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) * kMmPorPonto,
+                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()) * kMmPorPonto)});
+    }
+    return palavras;
 }
 
 } // namespace talvora::teste

@@ -4,6 +4,10 @@
 #include "reports/FormatoValor.h"
 #include "reports/RelatorioPdf.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMultiMap>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <gtest/gtest.h>
@@ -149,13 +153,18 @@ TEST(Bandas, LongTextWrapsAtWordsTheBandGrowsAndNothingIsCutMidLetter) {
     EXPECT_TRUE(longo.startsWith(cortado.left(cortado.indexOf(QStringLiteral("…"))))) << cortado.toStdString();
 }
 
-TEST(Bandas, PageNumbersCountEveryPageAndGroupsContinueOnTheNext) {
-    Loja l;
+// A hundred more products in one group, which then runs from the first page to the third.
+void cemNaMercearia(Loja& l) {
     l.inst.conexao.executar(QStringLiteral("Begin"));
     for (int i = 0; i < 100; ++i)
         l.inst.conexao.executar(QStringLiteral("Insert Into M7_Real.Precos_Teste Values ('Mercearia', :p, 1, '')"),
                                 {{"p", QStringLiteral("Item %1").arg(i, 3, 10, QLatin1Char('0'))}});
     l.inst.conexao.executar(QStringLiteral("Commit"));
+}
+
+TEST(Bandas, PageNumbersCountEveryPageAndGroupsContinueOnTheNext) {
+    Loja l;
+    cemNaMercearia(l);
     const QStringList paginas = l.gerar(listaDePrecos(), 3).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     ASSERT_EQ(paginas.size(), 3);
     for (int p = 0; p < 3; ++p) {
@@ -167,6 +176,86 @@ TEST(Bandas, PageNumbersCountEveryPageAndGroupsContinueOnTheNext) {
     EXPECT_TRUE(paginas[2].contains(QStringLiteral("RESUMO")));
     EXPECT_TRUE(paginas[2].contains(QStringLiteral("SOMA R$ 100,00 100 1,00")) ||
                 linhas(paginas[2]).contains(QStringLiteral("SOMA R$ 100,00 100 1,00")));
+}
+
+TEST(Bandas, AGroupHeaderRepeatsOnEachPageItsGroupContinuesOnUnlessItsTemplatePredatesTheSetting) {
+    Loja l;
+    cemNaMercearia(l);
+    // A template saved before the setting existed has no such key, and printed its headers once.
+    QJsonObject raiz = QJsonDocument::fromJson(listaDePrecos().paraJson()).object();
+    QJsonArray grupos = raiz.value(QStringLiteral("grupos")).toArray();
+    QJsonObject grupo = grupos.at(0).toObject();
+    ASSERT_TRUE(grupo.contains(QStringLiteral("repetir_cabecalho")));
+    grupo.remove(QStringLiteral("repetir_cabecalho"));
+    grupos.replace(0, grupo);
+    raiz.insert(QStringLiteral("grupos"), grupos);
+    const struct {
+        const char* caso;
+        ModeloRelatorio modelo;
+        bool repete;
+    } casos[] = {{"novo", listaDePrecos(), true},
+                 {"de antes", ModeloRelatorio::deJson(QJsonDocument(raiz).toJson()), false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QStringList paginas = l.gerar(c.modelo, 3).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        ASSERT_EQ(paginas.size(), 3);
+        EXPECT_EQ(linhas(paginas[0]).filter(QStringLiteral("GRUPO")),
+                  QStringList({QStringLiteral("GRUPO Bebidas"), QStringLiteral("GRUPO Limpeza"),
+                               QStringLiteral("GRUPO Mercearia")}));
+        for (int p = 1; p < 3; ++p) {
+            SCOPED_TRACE(p + 1);
+            const QStringList l2 = linhas(paginas[p]);
+            // Under the page header, before the group's rows; the groups that ended stay where they were.
+            EXPECT_EQ(l2.filter(QStringLiteral("GRUPO")),
+                      c.repete ? QStringList{QStringLiteral("GRUPO Mercearia")} : QStringList{});
+            EXPECT_EQ(l2.value(1) == QStringLiteral("GRUPO Mercearia"), c.repete) << l2.value(1).toStdString();
+        }
+        // The group's total still counts each of its rows once.
+        EXPECT_TRUE(linhas(paginas[2]).contains(QStringLiteral("SOMA R$ 100,00 100 1,00")));
+    }
+}
+
+TEST(Bandas, ItemsUnderAGrowingTextMoveDownByItsGrowthAndItemsBesideItStay) {
+    Loja l;
+    l.inst.conexao.executar(QStringLiteral("Update M7_Real.Precos_Teste Set Produto = :p Where Produto = 'Detergente'"),
+                            {{"p", QStringLiteral("Detergente neutro concentrado para louças com fragrância de limão "
+                                                  "e glicerina termo")}});
+    ModeloRelatorio m;
+    m.consulta = QStringLiteral("Select Produto, Preco From M7_Real.Precos_Teste Where Grupo = 'Limpeza' "
+                                "Order By Produto");
+    ItemRelatorio produto = texto(0, 0, 40, {}, QStringLiteral("Produto"));
+    produto.quebrarLinhas = true;
+    // Under the text: a note and a rule across the row. Beside it: the price, and a note lower down.
+    ItemRelatorio regua = teste::forma(ItemRelatorio::Tipo::Linha, 0, 11.5, 100, 0);
+    m.detalhe = banda(12, {produto, texto(0, 6, 40, QStringLiteral("ABAIXO")),
+                           texto(50, 0, 40, {}, QStringLiteral("Preco"), QStringLiteral("moeda")),
+                           texto(50, 6, 40, QStringLiteral("LADO")), regua});
+    l.gerar(m);
+    QMultiMap<QString, QRectF> lugares; // by word, top to bottom
+    for (const teste::PalavraPdf& p : teste::palavrasPdf(l.pdf()))
+        lugares.insert(p.texto, p.lugar);
+    const auto de = [&](const char* palavra) {
+        QList<QRectF> r = lugares.values(QString::fromUtf8(palavra));
+        std::sort(r.begin(), r.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+        return r;
+    };
+    const QList<QRectF> abaixo = de("ABAIXO"), lado = de("LADO"), rs = de("R$");
+    ASSERT_EQ(abaixo.size(), 3);
+    ASSERT_EQ(lado.size(), 3);
+    ASSERT_EQ(rs.size(), 3);
+    // The rows' first lines: the long text's, and a row of one line under it.
+    const QRectF longa = de("Detergente").value(0), curta = de("Esponja").value(0), ultima = de("termo").value(0);
+    const double cresceu = ultima.bottom() - longa.top() - 5; // the text's 5 mm grew by this much
+    ASSERT_GT(cresceu, 10) << "the text did not wrap";
+    // The note under the long text moved by that much: after its last line, where the short row has it.
+    EXPECT_GE(abaixo[0].top(), ultima.bottom());
+    EXPECT_NEAR(abaixo[0].top() - longa.top(), abaixo[1].top() - curta.top() + cresceu, 0.2);
+    // Beside it, the price and the lower note keep the places they have in the short row.
+    EXPECT_NEAR(rs[0].top() - longa.top(), rs[1].top() - curta.top(), 0.1);
+    EXPECT_NEAR(lado[0].top() - longa.top(), lado[1].top() - curta.top(), 0.1);
+    // The row grew by as much, so the next one starts below the moved note and the rule under it.
+    EXPECT_NEAR(curta.top() - longa.top(), 12 + cresceu, 0.2);
+    EXPECT_NEAR(de("Sabão").value(0).top() - curta.top(), 12, 0.1);
 }
 
 TEST(Bandas, ItemLinesComeFromASecondQueryBoundToTheirRowsFields) {
@@ -198,6 +287,28 @@ TEST(Bandas, ItemLinesComeFromASecondQueryBoundToTheirRowsFields) {
         EXPECT_EQ(e.mensagem(),
                   QStringLiteral("a consulta dos itens usa :Numero, que não é um campo da consulta do relatório"));
     }
+}
+
+TEST(Bandas, APageTurnedByItemLinesShowsTheSaleItBelongsToInItsHeader) {
+    Loja l;
+    l.inst.conexao.executar(QStringLiteral("Begin"));
+    for (int i = 0; i < 80; ++i)
+        l.inst.conexao.executar(QStringLiteral("Insert Into M7_Real.Itens_Venda_Teste Values (1043, 'Carla Souza', "
+                                               ":p, 1)"),
+                                {{"p", QStringLiteral("Parafuso %1").arg(i, 2, 10, QLatin1Char('0'))}});
+    l.inst.conexao.executar(QStringLiteral("Commit"));
+    ModeloRelatorio m;
+    m.consulta = QStringLiteral("Select Ordem, Cliente From M7_Real.Vendas_Teste Where Ordem = 1043");
+    m.consultaItens = QStringLiteral("Select Produto From M7_Real.Itens_Venda_Teste Where Venda = :Ordem "
+                                     "Order By Produto");
+    m.cabecalho = banda(8, {texto(0, 0, 30, QStringLiteral("PEDIDO")), texto(30, 0, 30, {}, QStringLiteral("Ordem"))});
+    m.detalhe = banda(7, {texto(0, 0, 60, {}, QStringLiteral("Cliente"))});
+    m.linhasItens = banda(5, {texto(10, 0, 60, {}, QStringLiteral("Produto"))});
+    const QStringList paginas = l.gerar(m, 2).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(paginas.size(), 2);
+    for (const QString& pagina : paginas)
+        EXPECT_EQ(linhas(pagina).value(0), QStringLiteral("PEDIDO 1043"));
+    EXPECT_TRUE(paginas[1].contains(QStringLiteral("Parafuso 79")));
 }
 
 // pdfinfo's page size of the first page, in millimetres.
