@@ -274,6 +274,13 @@ void EditorPagina::adicionarGrupo(const QString& campo) {
     });
 }
 
+void EditorPagina::definirRepetirCabecalho(int grupo, bool repetir) {
+    if (grupo < 0 || grupo >= modelo_.grupos.size() || modelo_.grupos[grupo].repetirCabecalho == repetir)
+        return;
+    mudar(QStringLiteral("Repetir cabeçalho do grupo"),
+          [&](Estado& e) { e.modelo.grupos[grupo].repetirCabecalho = repetir; });
+}
+
 void EditorPagina::removerGrupo(int grupo) {
     if (grupo < 0 || grupo >= modelo_.grupos.size())
         return;

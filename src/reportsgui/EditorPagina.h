@@ -59,6 +59,8 @@ public:
     void adicionarGrupo(const QString& campo);
     // The group's header and footer go with their items.
     void removerGrupo(int grupo);
+    // Whether the group's header prints again on each page the group continues on.
+    void definirRepetirCabecalho(int grupo, bool repetir);
 
     // Places an item of `banda` with its top-left corner at (x, y) mm of the band; returns it.
     ItemDesenho* colocar(ItemRelatorio item, int banda);

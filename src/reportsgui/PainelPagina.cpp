@@ -2,6 +2,7 @@
 
 #include "reportsgui/EditorPagina.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -43,7 +44,8 @@ PainelPagina::PainelPagina(EditorPagina& pagina, QWidget* pai)
       largura_(milimetros(this, 2000, "larguraPagina")), altura_(milimetros(this, 5000, "alturaPagina")),
       margem_(milimetros(this, 50, "margemPagina")), banda_(new QComboBox(this)),
       alturaBanda_(milimetros(this, 5000, "alturaBanda")), grupos_(new QListWidget(this)),
-      campoGrupo_(new QComboBox(this)) {
+      campoGrupo_(new QComboBox(this)),
+      repetirCabecalho_(new QCheckBox(QStringLiteral("Repetir o cabeçalho em cada página"), this)) {
     papel_->setObjectName(QStringLiteral("papel"));
     for (const Papel& p : kPapeis)
         papel_->addItem(QString::fromUtf8(p.nome));
@@ -67,6 +69,15 @@ PainelPagina::PainelPagina(EditorPagina& pagina, QWidget* pai)
     grupos_->setMaximumHeight(80);
     campoGrupo_->setObjectName(QStringLiteral("campoGrupo"));
     campoGrupo_->setEditable(true);
+    repetirCabecalho_->setObjectName(QStringLiteral("repetirCabecalho"));
+    repetirCabecalho_->setEnabled(false);
+    connect(grupos_, &QListWidget::currentRowChanged, this, [this](int g) {
+        const QList<GrupoRelatorio> grupos = pagina_.estado().modelo.grupos;
+        const QSignalBlocker bloqueio(repetirCabecalho_);
+        repetirCabecalho_->setEnabled(g >= 0 && g < grupos.size());
+        repetirCabecalho_->setChecked(repetirCabecalho_->isEnabled() && grupos[g].repetirCabecalho);
+    });
+    connect(repetirCabecalho_, &QCheckBox::toggled, this, &PainelPagina::aplicarRepetirCabecalho);
     auto* adicionar = botao(this, QStringLiteral("Adicionar grupo"), "adicionarGrupo");
     connect(adicionar, &QPushButton::clicked, this, &PainelPagina::adicionarGrupo);
     auto* remover = botao(this, QStringLiteral("Remover grupo"), "removerGrupo");
@@ -87,6 +98,7 @@ PainelPagina::PainelPagina(EditorPagina& pagina, QWidget* pai)
     auto* grupos = new QGroupBox(QStringLiteral("Grupos (do mais externo ao mais interno)"), this);
     auto* formGrupos = new QFormLayout(grupos);
     formGrupos->addRow(grupos_);
+    formGrupos->addRow(repetirCabecalho_);
     formGrupos->addRow(QStringLiteral("Campo:"), campoGrupo_);
     formGrupos->addRow(adicionar, remover);
     auto* layout = new QVBoxLayout(this);
@@ -141,9 +153,12 @@ void PainelPagina::mostrar() {
     }
     alturaBanda_->setValue(pagina_.alturaBanda(banda_->currentIndex()));
 
+    const int grupo = grupos_->currentRow();
     grupos_->clear();
     for (const GrupoRelatorio& g : m.grupos)
         grupos_->addItem(g.campo);
+    // Keeps the group the operator was working on selected after its own change.
+    grupos_->setCurrentRow(std::min(grupo, int(grupos_->count()) - 1));
 }
 
 void PainelPagina::aplicarPapel() {
@@ -156,6 +171,10 @@ void PainelPagina::aplicarAlturaBanda() {
 
 void PainelPagina::adicionarGrupo() {
     pagina_.adicionarGrupo(campoGrupo_->currentText());
+}
+
+void PainelPagina::aplicarRepetirCabecalho() {
+    pagina_.definirRepetirCabecalho(grupos_->currentRow(), repetirCabecalho_->isChecked());
 }
 
 void PainelPagina::removerGrupo() {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QListWidget;
@@ -24,6 +25,8 @@ public:
     void aplicarAlturaBanda();
     void adicionarGrupo();
     void removerGrupo();
+    // For the group selected in the list.
+    void aplicarRepetirCabecalho();
 
 private:
     void mostrar();
@@ -39,6 +42,7 @@ private:
     QDoubleSpinBox* alturaBanda_;
     QListWidget* grupos_;
     QComboBox* campoGrupo_;
+    QCheckBox* repetirCabecalho_;
 };
 
 } // namespace talvora

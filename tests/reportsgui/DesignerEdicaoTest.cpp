@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -158,6 +159,25 @@ TEST(DesignerEdicao, AGroupAddedOnThePageIsSavedAndPrintsItsHeaderAndCountAndRem
     p.pagina->pilha().undo();
     ASSERT_EQ(p.pagina->itens().size(), itens);
     EXPECT_EQ(p.pagina->modelo().grupos.value(0).cabecalho.itens.size(), 1);
+}
+
+TEST(DesignerEdicao, AGroupsRepeatedHeaderIsSwitchedInThePanelSavedAndUndone) {
+    Pagina p;
+    PainelPagina* painel = p.designer->painelPagina();
+    auto* repetir = filho<QCheckBox>(painel, "repetirCabecalho");
+    EXPECT_FALSE(repetir->isEnabled()); // no group chosen yet
+    filho<QComboBox>(painel, "campoGrupo")->setEditText(QStringLiteral("Nome"));
+    filho<QPushButton>(painel, "adicionarGrupo")->click();
+    filho<QListWidget>(painel, "grupos")->setCurrentRow(0);
+    ASSERT_TRUE(repetir->isEnabled());
+    EXPECT_TRUE(repetir->isChecked()); // a new group repeats its header
+    repetir->click();
+    ASSERT_TRUE(p.designer->salvar());
+    EXPECT_FALSE(RepositorioRelatorios(p.inst.conexao).lerModelo(p.id).grupos.value(0).repetirCabecalho);
+    EXPECT_FALSE(repetir->isChecked());
+    p.pagina->pilha().undo();
+    EXPECT_TRUE(p.pagina->modelo().grupos.value(0).repetirCabecalho);
+    EXPECT_TRUE(repetir->isChecked()); // the panel follows the undo
 }
 
 TEST(DesignerEdicao, PropertiesChangedInThePanelGoToEverySelectedItemAreSavedAndUndone) {
