@@ -51,3 +51,9 @@ endforeach()
 add_test(NAME ServicoConsole.CtrlCEndsTheServiceCleanly
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/platform/ctrl_c_servico.sh $<TARGET_FILE:voduda_talvorad>
                  ${CMAKE_CROSSCOMPILING_EMULATOR})
+
+# A stop from Wine's service manager ends the registered service as SIGTERM does on Linux. Serial: it restarts the
+# Wine session of its own prefix.
+add_test(NAME ServicoWindows.StopFromTheServiceManagerEndsTheServiceCleanly
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/platform/gerenciador_servico.sh ${CMAKE_BINARY_DIR}/wine-servico
+                 $<TARGET_FILE:voduda_talvorad> ${CMAKE_CROSSCOMPILING_EMULATOR})

@@ -41,11 +41,11 @@ void listar(RepositorioRelatorios& repositorio) {
     for (const PastaRelatorio& p : repositorio.pastas())
         pastas.insert(p.id, p);
     auto imprimir = [&](const ItemRepositorio& i, const QString& pasta) {
-        std::printf("%6d  %s/%s  (%s, %lld bytes, %s)\n", i.id, qPrintable(pasta), qPrintable(i.nome),
+        std::printf("%6d  %s/%s  (%s, %lld bytes, %s)\n", i.id, qUtf8Printable(pasta), qUtf8Printable(i.nome),
                     i.nossoFormato() ? "modelo"
-                                     : qPrintable(QStringLiteral("formato não suportado: tipo %1").arg(i.tipo)),
+                                     : qUtf8Printable(QStringLiteral("formato não suportado: tipo %1").arg(i.tipo)),
                     static_cast<long long>(i.tamanho),
-                    qPrintable(i.modificado.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
+                    qUtf8Printable(i.modificado.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
     };
     QList<int> ids{RepositorioRelatorios::kRaiz};
     ids << pastas.keys();
@@ -92,7 +92,7 @@ int ComandoRelatorio::executar(const QStringList& argumentos) {
         listar(repositorio);
     } else if (acao == QLatin1String("export")) {
         repositorio.exportar(numeroItem(argumentos[1]), argumentos[2]);
-        std::printf("Relatório %s exportado para %s\n", qPrintable(argumentos[1]), qPrintable(argumentos[2]));
+        std::printf("Relatório %s exportado para %s\n", qUtf8Printable(argumentos[1]), qUtf8Printable(argumentos[2]));
     } else if (acao == QLatin1String("import")) {
         const QString nome = opcoes_.isSet(QStringLiteral("name")) ? opcoes_.value(QStringLiteral("name"))
                                                                    : QFileInfo(argumentos[1]).completeBaseName();
@@ -107,7 +107,7 @@ int ComandoRelatorio::executar(const QStringList& argumentos) {
                                      {opcoes_.value(QStringLiteral("param1")), opcoes_.value(QStringLiteral("param2")),
                                       opcoes_.value(QStringLiteral("param3"))},
                                      opcoes_.value(QStringLiteral("out")), repositorio.item(id)->nome);
-        std::printf("%d página(s) em %s\n", paginas, qPrintable(opcoes_.value(QStringLiteral("out"))));
+        std::printf("%d página(s) em %s\n", paginas, qUtf8Printable(opcoes_.value(QStringLiteral("out"))));
     }
     return 0;
 }

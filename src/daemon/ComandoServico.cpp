@@ -4,6 +4,7 @@
 #include "platform/ServicoSistema.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -26,7 +27,8 @@ int ComandoServico::executar(const QStringList& argumentos) {
         return uso();
     const QString servico = ServicoSistema::nome();
     if (acao == QLatin1String("run"))
-        return ServicoSistema::executar(rodarServico_);
+        return ServicoSistema::executar(rodarServico_, QFileInfo(arquivoConfiguracao_).absoluteDir().filePath(
+                                                           QStringLiteral("voduda_talvorad.log")));
     if (acao == QLatin1String("install")) {
         const QString configuracao = QFileInfo(arquivoConfiguracao_).absoluteFilePath();
         // The service started with a missing file would end before the service manager hears from it.
@@ -35,16 +37,16 @@ int ComandoServico::executar(const QStringList& argumentos) {
                                       "registrar o serviço)")
                            .arg(configuracao));
         ServicoSistema::instalar(QCoreApplication::applicationFilePath(), configuracao);
-        std::printf("Serviço %s registrado com %s\n", qPrintable(servico), qPrintable(configuracao));
+        std::printf("Serviço %s registrado com %s\n", qUtf8Printable(servico), qUtf8Printable(configuracao));
     } else if (acao == QLatin1String("remove")) {
         ServicoSistema::remover();
-        std::printf("Serviço %s removido\n", qPrintable(servico));
+        std::printf("Serviço %s removido\n", qUtf8Printable(servico));
     } else if (acao == QLatin1String("start")) {
         ServicoSistema::iniciar();
-        std::printf("Serviço %s iniciado\n", qPrintable(servico));
+        std::printf("Serviço %s iniciado\n", qUtf8Printable(servico));
     } else if (acao == QLatin1String("stop")) {
         ServicoSistema::parar(kEsperaParadaMs);
-        std::printf("Serviço %s parado\n", qPrintable(servico));
+        std::printf("Serviço %s parado\n", qUtf8Printable(servico));
     } else {
         return uso();
     }

@@ -18,7 +18,7 @@ const QString kFalha = QStringLiteral("FALHA: ");
 } // namespace
 
 void ComandoVerificar::linha(const QString& passo, const QString& texto) {
-    std::printf("%s: %s\n", qPrintable(passo), qPrintable(texto));
+    std::printf("%s: %s\n", qUtf8Printable(passo), qUtf8Printable(texto));
     std::fflush(stdout);
 }
 

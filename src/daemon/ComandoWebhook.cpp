@@ -54,7 +54,7 @@ private:
 };
 
 void imprimir(const QString& texto) {
-    std::printf("%s\n", qPrintable(texto));
+    std::printf("%s\n", qUtf8Printable(texto));
 }
 
 // The listener's base address as given: http or https, a host, no query, fragment or credentials.
@@ -88,7 +88,7 @@ void configurarCliente(const Configuracao& config, const QString& instancia, TAp
     const std::unique_ptr<Conexao> conexao = abrirConexaoComando(config);
     RegistroAtividade registro;
     QObject::connect(&registro, &RegistroAtividade::linhaAdicionada,
-                     [](const QString& linha) { std::fprintf(stderr, "%s\n", qPrintable(linha)); });
+                     [](const QString& linha) { std::fprintf(stderr, "%s\n", qUtf8Printable(linha)); });
     EstadoServico estado;
     if (!ParametrosServico::ler(*conexao, CifraConfiguracao(config.chaveCrypt), registro, estado))
         throw Encerramento{ComandoWebhook::SemParametros,
@@ -175,10 +175,10 @@ int ComandoWebhook::definir() {
                      .arg(api.NomeInstancia(), versao, descricao(mascara, w)));
         return Ok;
     } catch (const Encerramento& e) {
-        std::fprintf(stderr, "Erro: %s\n", qPrintable(Mascara(segredo).texto(e.texto)));
+        std::fprintf(stderr, "Erro: %s\n", qUtf8Printable(Mascara(segredo).texto(e.texto)));
         return e.saida;
     } catch (const Erro& e) {
-        std::fprintf(stderr, "Erro: %s\n", qPrintable(Mascara(segredo).texto(e.mensagem())));
+        std::fprintf(stderr, "Erro: %s\n", qUtf8Printable(Mascara(segredo).texto(e.mensagem())));
         return Falha;
     }
 }
@@ -201,10 +201,10 @@ int ComandoWebhook::mostrar() {
             imprimir(QStringLiteral("Webhook da instância %1:\n%2").arg(api.NomeInstancia(), descricao(mascara, *w)));
         return Ok;
     } catch (const Encerramento& e) {
-        std::fprintf(stderr, "Erro: %s\n", qPrintable(mascara.texto(e.texto)));
+        std::fprintf(stderr, "Erro: %s\n", qUtf8Printable(mascara.texto(e.texto)));
         return e.saida;
     } catch (const Erro& e) {
-        std::fprintf(stderr, "Erro: %s\n", qPrintable(mascara.texto(e.mensagem())));
+        std::fprintf(stderr, "Erro: %s\n", qUtf8Printable(mascara.texto(e.mensagem())));
         return Falha;
     }
 }

@@ -29,28 +29,29 @@ namespace {
 enum Saida { Ok = 0, FalhaExecucao = 1, Uso = 2 };
 
 void escreverErro(const QString& texto) {
-    std::fprintf(stderr, "%s\n", qPrintable(texto));
+    std::fprintf(stderr, "%s\n", qUtf8Printable(texto));
 }
 
-// Activity lines go to standard error with a timestamp (journald keeps them). Lines added on another thread
-// (the webhook listener's) are written by the main thread, in order, through the registry's own context.
-void ligarRegistro(RegistroAtividade& registro) {
-    QObject::connect(&registro, &RegistroAtividade::linhaAdicionada, &registro, [](const QString& linha) {
-        std::fprintf(stderr, "%s %s\n",
-                     qPrintable(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))),
-                     qPrintable(linha));
-        std::fflush(stderr);
+// Activity lines go to `saida` with a timestamp: standard error, which journald keeps, or the Windows service's
+// log file. Lines added on another thread (the webhook listener's) are written by the main thread, in order,
+// through the registry's own context.
+void ligarRegistro(RegistroAtividade& registro, std::FILE* saida) {
+    QObject::connect(&registro, &RegistroAtividade::linhaAdicionada, &registro, [saida](const QString& linha) {
+        std::fprintf(saida, "%s %s\n",
+                     qUtf8Printable(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))),
+                     qUtf8Printable(linha));
+        std::fflush(saida);
     });
 }
 
 // An installation check must not wait for ever on a start-up that keeps retrying.
 constexpr int kEsperaEmExecucaoMs = 10000;
 
-int rodarServico(Configuracao config, bool pararAoIniciar) {
+int rodarServico(Configuracao config, bool pararAoIniciar, std::FILE* saida = stderr) {
     // Made here so the signal handler reaches a request in flight on the main thread.
     config.parada = std::make_shared<PedidoParada>(config.carenciaEncerramentoSegundos);
     RegistroAtividade registro;
-    ligarRegistro(registro);
+    ligarRegistro(registro, saida);
     QString ultimaLinha;
     QObject::connect(&registro, &RegistroAtividade::linhaAdicionada, &registro,
                      [&](const QString& linha) { ultimaLinha = linha; });
@@ -111,7 +112,7 @@ int instalar(const Configuracao& config) {
     instalarEmbutido(conexao);
     conexao.usarBanco(QStringLiteral("QN_Principal"));
     TGerenciadorTabelaRB(conexao).CriarTabelaReportBuild();
-    std::printf("Instalação embutida pronta em %s\n", qPrintable(config.pastaDados));
+    std::printf("Instalação embutida pronta em %s\n", qUtf8Printable(config.pastaDados));
     return Ok;
 }
 
@@ -179,12 +180,12 @@ int executar(const QStringList& argumentos) {
         return FalhaExecucao;
     }
     if (p.isSet(QStringLiteral("help"))) {
-        std::printf("%s", qPrintable(p.helpText()));
+        std::printf("%s", qUtf8Printable(p.helpText()));
         return Ok;
     }
     if (p.isSet(QStringLiteral("version"))) {
-        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
-                    qPrintable(QCoreApplication::applicationVersion()));
+        std::printf("%s %s\n", qUtf8Printable(QCoreApplication::applicationName()),
+                    qUtf8Printable(QCoreApplication::applicationVersion()));
         return Ok;
     }
 
@@ -216,12 +217,13 @@ int executar(const QStringList& argumentos) {
         if (comando == QLatin1String("report"))
             return ComandoRelatorio(config, p).executar(posicionais.mid(1));
         if (comando == QLatin1String("service"))
-            return ComandoServico(arquivo, [&] { return rodarServico(config, false); }).executar(posicionais.mid(1));
+            return ComandoServico(arquivo, [&](std::FILE* saida) { return rodarServico(config, false, saida); })
+                .executar(posicionais.mid(1));
         if (comando == QLatin1String("webhook"))
             return ComandoWebhook(config, p).executar(posicionais.mid(1));
         if (comando == QLatin1String("encipher") && posicionais.size() == 2) {
             const CifraConfiguracao cifra(config.chaveCrypt);
-            std::printf("%s\n", qPrintable(cifra.Crypt(QStringLiteral("C"), posicionais[1])));
+            std::printf("%s\n", qUtf8Printable(cifra.Crypt(QStringLiteral("C"), posicionais[1])));
             return Ok;
         }
         escreverErro(
