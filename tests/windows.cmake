@@ -52,6 +52,11 @@ add_test(NAME ServicoConsole.CtrlCEndsTheServiceCleanly
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/platform/ctrl_c_servico.sh $<TARGET_FILE:voduda_talvorad>
                  ${CMAKE_CROSSCOMPILING_EMULATOR})
 
+# Accented messages show right on the service program's console.
+add_test(NAME ServicoConsole.AccentedTextShowsRight
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/platform/texto_console.sh $<TARGET_FILE:voduda_talvorad>
+                 ${CMAKE_CROSSCOMPILING_EMULATOR})
+
 # A stop from Wine's service manager ends the registered service as SIGTERM does on Linux. Serial: it restarts the
 # Wine session of its own prefix.
 add_test(NAME ServicoWindows.StopFromTheServiceManagerEndsTheServiceCleanly

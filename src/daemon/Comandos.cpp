@@ -12,6 +12,7 @@
 #include "daemon/ComandoVerificar.h"
 #include "daemon/ComandoWebhook.h"
 #include "platform/CaminhosPadrao.h"
+#include "platform/SaidaConsole.h"
 #include "platform/SinaisEncerramento.h"
 #include "reports/TGerenciadorTabelaRB.h"
 #include "schema/Instalacao.h"
@@ -29,7 +30,7 @@ namespace {
 enum Saida { Ok = 0, FalhaExecucao = 1, Uso = 2 };
 
 void escreverErro(const QString& texto) {
-    std::fprintf(stderr, "%s\n", qUtf8Printable(texto));
+    SaidaConsole::escrever(stderr, texto + QLatin1Char('\n'));
 }
 
 // Activity lines go to `saida` with a timestamp: standard error, which journald keeps, or the Windows service's
@@ -37,9 +38,9 @@ void escreverErro(const QString& texto) {
 // through the registry's own context.
 void ligarRegistro(RegistroAtividade& registro, std::FILE* saida) {
     QObject::connect(&registro, &RegistroAtividade::linhaAdicionada, &registro, [saida](const QString& linha) {
-        std::fprintf(saida, "%s %s\n",
-                     qUtf8Printable(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))),
-                     qUtf8Printable(linha));
+        SaidaConsole::escrever(saida,
+                               QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) +
+                                   linha + QLatin1Char('\n'));
         std::fflush(saida);
     });
 }
@@ -112,7 +113,7 @@ int instalar(const Configuracao& config) {
     instalarEmbutido(conexao);
     conexao.usarBanco(QStringLiteral("QN_Principal"));
     TGerenciadorTabelaRB(conexao).CriarTabelaReportBuild();
-    std::printf("Instalação embutida pronta em %s\n", qUtf8Printable(config.pastaDados));
+    SaidaConsole::escrever(stdout, QStringLiteral("Instalação embutida pronta em %1\n").arg(config.pastaDados));
     return Ok;
 }
 
@@ -137,7 +138,7 @@ int gravarParametros(const Configuracao& config, const QCommandLineParser& p) {
             QStringLiteral("parameters grava no banco embutido; no SQL Server use a tela de parâmetros do ERP."));
     conexao.abrir();
     ParametrosServico::gravar(conexao, cifra, v);
-    std::printf("Parâmetros gravados.\n");
+    SaidaConsole::escrever(stdout, QStringLiteral("Parâmetros gravados.\n"));
     return Ok;
 }
 
@@ -180,12 +181,12 @@ int executar(const QStringList& argumentos) {
         return FalhaExecucao;
     }
     if (p.isSet(QStringLiteral("help"))) {
-        std::printf("%s", qUtf8Printable(p.helpText()));
+        SaidaConsole::escrever(stdout, p.helpText());
         return Ok;
     }
     if (p.isSet(QStringLiteral("version"))) {
-        std::printf("%s %s\n", qUtf8Printable(QCoreApplication::applicationName()),
-                    qUtf8Printable(QCoreApplication::applicationVersion()));
+        SaidaConsole::escrever(stdout, QCoreApplication::applicationName() + QLatin1Char(' ') +
+                                           QCoreApplication::applicationVersion() + QLatin1Char('\n'));
         return Ok;
     }
 
@@ -223,7 +224,7 @@ int executar(const QStringList& argumentos) {
             return ComandoWebhook(config, p).executar(posicionais.mid(1));
         if (comando == QLatin1String("encipher") && posicionais.size() == 2) {
             const CifraConfiguracao cifra(config.chaveCrypt);
-            std::printf("%s\n", qUtf8Printable(cifra.Crypt(QStringLiteral("C"), posicionais[1])));
+            SaidaConsole::escrever(stdout, cifra.Crypt(QStringLiteral("C"), posicionais[1]) + QLatin1Char('\n'));
             return Ok;
         }
         escreverErro(

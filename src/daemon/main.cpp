@@ -2,7 +2,6 @@
 #include "daemon/Comandos.h"
 
 #include "http/ClienteHttp.h"
-#include "platform/SaidaConsole.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -31,7 +30,6 @@ int main(int argc, char** argv) {
     // libcurl's global state must exist before the reachability thread starts.
     ClienteHttp::iniciarGlobal();
     calarAvisoRuntimeXdg();
-    SaidaConsole::usarUtf8();
     std::unique_ptr<QCoreApplication> app;
     if (desenhaRelatorios(argc, argv)) {
         // Report fonts need a GUI application; the service has no screen, so the offscreen platform serves it

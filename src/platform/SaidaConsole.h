@@ -1,13 +1,15 @@
 #pragma once
 
+#include <QString>
+#include <cstdio>
+
 namespace talvora {
 
-// The programs write their messages in UTF-8. A Windows console shows bytes in its output code page (an OEM one
-// unless set), so accented text came out garbled there; elsewhere terminals take UTF-8 as it is.
+// The programs' messages on standard output, standard error or a log file. Files and pipes take UTF-8. A Windows
+// console takes the text as wide characters: given bytes, it shows them in its output code page (an OEM one), and
+// the C runtime may convert them through the ANSI code page first, so accented text came out garbled there.
 namespace SaidaConsole {
-// Sets the console's output code page to UTF-8 for the process's life when it writes to a console, and gives the
-// console its own page back at exit.
-void usarUtf8();
+void escrever(std::FILE* saida, const QString& texto);
 } // namespace SaidaConsole
 
 } // namespace talvora

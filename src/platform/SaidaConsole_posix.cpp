@@ -5,7 +5,9 @@
 
 namespace talvora::SaidaConsole {
 
-void usarUtf8() {}
+void escrever(std::FILE* saida, const QString& texto) {
+    std::fputs(texto.toUtf8().constData(), saida);
+}
 
 } // namespace talvora::SaidaConsole
 

@@ -3,31 +3,23 @@
 
 #include "platform/SaidaConsole.h"
 
-#include <cstdlib>
+#include <io.h>
 #include <windows.h>
 
 namespace talvora::SaidaConsole {
-namespace {
 
-UINT paginaAnterior = 0;
-
-bool escreveNoConsole() {
+void escrever(std::FILE* saida, const QString& texto) {
+    // A stream with no handle (a service's standard error) has descriptor -2 and no handle either.
+    const int descritor = _fileno(saida);
+    const HANDLE h = descritor >= 0 ? reinterpret_cast<HANDLE>(_get_osfhandle(descritor)) : INVALID_HANDLE_VALUE;
     DWORD modo = 0;
-    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &modo) ||
-           GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &modo);
-}
-
-} // namespace
-
-void usarUtf8() {
-    // Output to a file or a pipe keeps the bytes as written; only a console translates them.
-    if (paginaAnterior != 0 || !escreveNoConsole())
+    if (h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &modo)) {
+        std::fflush(saida); // what the C runtime still holds goes first
+        DWORD escritos = 0;
+        WriteConsoleW(h, reinterpret_cast<const wchar_t*>(texto.utf16()), DWORD(texto.size()), &escritos, nullptr);
         return;
-    paginaAnterior = GetConsoleOutputCP();
-    if (paginaAnterior == CP_UTF8 || !SetConsoleOutputCP(CP_UTF8))
-        return;
-    // The console outlives the program (cmd.exe): its page is its own again afterwards.
-    std::atexit([] { SetConsoleOutputCP(paginaAnterior); });
+    }
+    std::fputs(texto.toUtf8().constData(), saida);
 }
 
 } // namespace talvora::SaidaConsole
