@@ -15,9 +15,10 @@ falha() { echo "Instalador: $*" >&2; exit 1; }
 # blanks. _?= makes the uninstaller run in place and be waited for.
 destino='C:\VodudaTalvora'
 caminho='C:\ProgramData\VodudaTalvora'; dados="$(unix "$@")"
-rm -rf "$dados"
-"$@" "$setup" /S /SERVICE "/D=$destino"
 caminho="$destino"; pasta="$(unix "$@")"
+# The data of an earlier trial would be used in place of the new folder: an installation is kept where it is.
+rm -rf "$dados" "$pasta"
+"$@" "$setup" /S /SERVICE "/D=$destino"
 caminho='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Voduda Talvora\Voduda Talvora.lnk'; menu="$(unix "$@")"
 [ -f "$pasta/voduda_talvora.exe" ] && [ -f "$pasta/platforms/qwindows.dll" ] || falha "programas não instalados em $pasta"
 [ -f "$menu" ] || falha "sem a entrada do menu Iniciar $menu"
