@@ -74,7 +74,7 @@ set(TALVORA_TESTES_FORA_DO_WINDOWS
     "test_app:DaemonRelatorio.ReportCommandsImportListExportAndRender"
     "it loads the example ERP tables with the sqlite3 shell and reads the PDF with pdftotext, Linux programs that the Windows build cannot start"
     "test_app:DaemonAdministracao.ParametersRefusesValuesNoGatewayCouldUseAndWritesNothing"
-    "failed in one of two runs under Wine, not explained yet: check after the refused endpoint https:// exited 0, not 1")
+    "failed once under Wine while the machine was loaded (check after the refused endpoint https:// read as exit 0, as a process not ended within the helper's 30 s reads) and passes alone: kept out until that is explained")
 
 # Test sources that do not build for Windows, each with the reason: left out of their program, and reported by
 # ctest as one skipped test named after the source, with the reason in its output.
