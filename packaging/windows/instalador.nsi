@@ -31,6 +31,13 @@ Section "Voduda Talvora" SecProgramas
   CreateShortcut "$SMPROGRAMS\Voduda Talvora\Voduda Talvora.lnk" "$INSTDIR\voduda_talvora.exe"
   CreateShortcut "$SMPROGRAMS\Voduda Talvora\Desinstalar.lnk" "$INSTDIR\desinstalar.exe"
   WriteUninstaller "$INSTDIR\desinstalar.exe"
+  ; The embedded database's default folder, shared by the service (LocalSystem) and the shop's users, who may
+  ; change it: Program Files is not theirs to write.
+  CreateDirectory "$APPDATA\VodudaTalvora\Banco"
+  nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$APPDATA\VodudaTalvora" /grant *S-1-5-32-545:(OI)(CI)M /T'
+  Pop $0
+  StrCmp $0 0 +2
+    MessageBox MB_ICONEXCLAMATION "Não foi possível dar aos usuários acesso a $APPDATA\VodudaTalvora (código $0)." /SD IDOK
   WriteRegStr HKLM "Software\Voduda Talvora" "Pasta" "$INSTDIR"
   WriteRegStr HKLM "${DESINSTALAR}" "DisplayName" "Voduda Talvora"
   WriteRegStr HKLM "${DESINSTALAR}" "DisplayVersion" "${VERSAO}"
@@ -74,7 +81,7 @@ Function un.onInit
   SetRegView 64
 FunctionEnd
 
-; The settings and the data (C:\Quarnel, the Banco folder) stay: they are the shop's, not the program's.
+; The settings and the data (C:\Quarnel, C:\ProgramData\VodudaTalvora) stay: they are the shop's, not the program's.
 Section "Uninstall"
   SetShellVarContext all
   ; Stopped and removed when it was registered; otherwise both say so and nothing changes.

@@ -2,6 +2,7 @@
 
 #include "comum/Erro.h"
 #include "daemon/ConexaoComando.h"
+#include "platform/SaidaConsole.h"
 #include "reports/PreparacaoRepositorio.h"
 #include "reports/RelatorioPdf.h"
 #include "reports/RepositorioRelatorios.h"
@@ -41,11 +42,13 @@ void listar(RepositorioRelatorios& repositorio) {
     for (const PastaRelatorio& p : repositorio.pastas())
         pastas.insert(p.id, p);
     auto imprimir = [&](const ItemRepositorio& i, const QString& pasta) {
-        std::printf("%6d  %s/%s  (%s, %lld bytes, %s)\n", i.id, qPrintable(pasta), qPrintable(i.nome),
-                    i.nossoFormato() ? "modelo"
-                                     : qPrintable(QStringLiteral("formato não suportado: tipo %1").arg(i.tipo)),
-                    static_cast<long long>(i.tamanho),
-                    qPrintable(i.modificado.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
+        const QString formato =
+            i.nossoFormato() ? QStringLiteral("modelo") : QStringLiteral("formato não suportado: tipo %1").arg(i.tipo);
+        // One pass over every value: a name holding "%5" stays as it is.
+        SaidaConsole::escrever(stdout, QStringLiteral("%1  %2/%3  (%4, %5 bytes, %6)\n")
+                                           .arg(QStringLiteral("%1").arg(i.id, 6), pasta, i.nome, formato,
+                                                QString::number(i.tamanho),
+                                                i.modificado.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
     };
     QList<int> ids{RepositorioRelatorios::kRaiz};
     ids << pastas.keys();
@@ -92,13 +95,14 @@ int ComandoRelatorio::executar(const QStringList& argumentos) {
         listar(repositorio);
     } else if (acao == QLatin1String("export")) {
         repositorio.exportar(numeroItem(argumentos[1]), argumentos[2]);
-        std::printf("Relatório %s exportado para %s\n", qPrintable(argumentos[1]), qPrintable(argumentos[2]));
+        SaidaConsole::escrever(stdout,
+                               QStringLiteral("Relatório %1 exportado para %2\n").arg(argumentos[1], argumentos[2]));
     } else if (acao == QLatin1String("import")) {
         const QString nome = opcoes_.isSet(QStringLiteral("name")) ? opcoes_.value(QStringLiteral("name"))
                                                                    : QFileInfo(argumentos[1]).completeBaseName();
         const int pasta = repositorio.pastaDeNome(opcoes_.value(QStringLiteral("folder")));
         const int id = repositorio.importar(argumentos[1], pasta, nome);
-        std::printf("Relatório %d importado\n", id);
+        SaidaConsole::escrever(stdout, QStringLiteral("Relatório %1 importado\n").arg(id));
     } else {
         const int id = numeroItem(argumentos[1]);
         // A report's query runs in the designer's database, as in the service.
@@ -107,7 +111,8 @@ int ComandoRelatorio::executar(const QStringList& argumentos) {
                                      {opcoes_.value(QStringLiteral("param1")), opcoes_.value(QStringLiteral("param2")),
                                       opcoes_.value(QStringLiteral("param3"))},
                                      opcoes_.value(QStringLiteral("out")), repositorio.item(id)->nome);
-        std::printf("%d página(s) em %s\n", paginas, qPrintable(opcoes_.value(QStringLiteral("out"))));
+        SaidaConsole::escrever(
+            stdout, QStringLiteral("%1 página(s) em %2\n").arg(paginas).arg(opcoes_.value(QStringLiteral("out"))));
     }
     return 0;
 }

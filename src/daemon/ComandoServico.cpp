@@ -1,9 +1,11 @@
 #include "daemon/ComandoServico.h"
 
 #include "comum/Erro.h"
+#include "platform/SaidaConsole.h"
 #include "platform/ServicoSistema.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -26,7 +28,9 @@ int ComandoServico::executar(const QStringList& argumentos) {
         return uso();
     const QString servico = ServicoSistema::nome();
     if (acao == QLatin1String("run"))
-        return ServicoSistema::executar(rodarServico_);
+        return ServicoSistema::executar(
+            rodarServico_,
+            QFileInfo(arquivoConfiguracao_).absoluteDir().filePath(QStringLiteral("voduda_talvorad.log")));
     if (acao == QLatin1String("install")) {
         const QString configuracao = QFileInfo(arquivoConfiguracao_).absoluteFilePath();
         // The service started with a missing file would end before the service manager hears from it.
@@ -35,16 +39,16 @@ int ComandoServico::executar(const QStringList& argumentos) {
                                       "registrar o serviço)")
                            .arg(configuracao));
         ServicoSistema::instalar(QCoreApplication::applicationFilePath(), configuracao);
-        std::printf("Serviço %s registrado com %s\n", qPrintable(servico), qPrintable(configuracao));
+        SaidaConsole::escrever(stdout, QStringLiteral("Serviço %1 registrado com %2\n").arg(servico, configuracao));
     } else if (acao == QLatin1String("remove")) {
         ServicoSistema::remover();
-        std::printf("Serviço %s removido\n", qPrintable(servico));
+        SaidaConsole::escrever(stdout, QStringLiteral("Serviço %1 removido\n").arg(servico));
     } else if (acao == QLatin1String("start")) {
         ServicoSistema::iniciar();
-        std::printf("Serviço %s iniciado\n", qPrintable(servico));
+        SaidaConsole::escrever(stdout, QStringLiteral("Serviço %1 iniciado\n").arg(servico));
     } else if (acao == QLatin1String("stop")) {
         ServicoSistema::parar(kEsperaParadaMs);
-        std::printf("Serviço %s parado\n", qPrintable(servico));
+        SaidaConsole::escrever(stdout, QStringLiteral("Serviço %1 parado\n").arg(servico));
     } else {
         return uso();
     }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdio>
 #include <functional>
 
 namespace talvora {
@@ -11,14 +12,14 @@ namespace talvora {
 // its stop request ends the service as SIGTERM does. Where systemd serves, each says so and fails.
 class ComandoServico {
 public:
-    ComandoServico(QString arquivoConfiguracao, std::function<int()> rodarServico)
+    ComandoServico(QString arquivoConfiguracao, std::function<int(std::FILE* registro)> rodarServico)
         : arquivoConfiguracao_(std::move(arquivoConfiguracao)), rodarServico_(std::move(rodarServico)) {}
     // The exit code; Erro for what the system refused.
     int executar(const QStringList& argumentos);
 
 private:
     QString arquivoConfiguracao_;
-    std::function<int()> rodarServico_;
+    std::function<int(std::FILE* registro)> rodarServico_;
 };
 
 } // namespace talvora

@@ -5,6 +5,7 @@
 #include "daemon/ConexaoComando.h"
 #include "gateways/evolution/TApiFonivo.h"
 #include "http/ClienteHttp.h"
+#include "platform/SaidaConsole.h"
 
 #include <cstdio>
 
@@ -18,7 +19,7 @@ const QString kFalha = QStringLiteral("FALHA: ");
 } // namespace
 
 void ComandoVerificar::linha(const QString& passo, const QString& texto) {
-    std::printf("%s: %s\n", qPrintable(passo), qPrintable(texto));
+    SaidaConsole::escrever(stdout, passo + QStringLiteral(": ") + texto + QLatin1Char('\n'));
     std::fflush(stdout);
 }
 

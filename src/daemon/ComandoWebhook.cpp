@@ -4,6 +4,7 @@
 #include "comum/Erro.h"
 #include "daemon/ConexaoComando.h"
 #include "gateways/evolution/TApiFonivo.h"
+#include "platform/SaidaConsole.h"
 
 #include <QUrl>
 #include <cstdio>
@@ -54,7 +55,7 @@ private:
 };
 
 void imprimir(const QString& texto) {
-    std::printf("%s\n", qPrintable(texto));
+    SaidaConsole::escrever(stdout, texto + QLatin1Char('\n'));
 }
 
 // The listener's base address as given: http or https, a host, no query, fragment or credentials.
@@ -88,7 +89,7 @@ void configurarCliente(const Configuracao& config, const QString& instancia, TAp
     const std::unique_ptr<Conexao> conexao = abrirConexaoComando(config);
     RegistroAtividade registro;
     QObject::connect(&registro, &RegistroAtividade::linhaAdicionada,
-                     [](const QString& linha) { std::fprintf(stderr, "%s\n", qPrintable(linha)); });
+                     [](const QString& linha) { SaidaConsole::escrever(stderr, linha + QLatin1Char('\n')); });
     EstadoServico estado;
     if (!ParametrosServico::ler(*conexao, CifraConfiguracao(config.chaveCrypt), registro, estado))
         throw Encerramento{ComandoWebhook::SemParametros,
@@ -175,10 +176,10 @@ int ComandoWebhook::definir() {
                      .arg(api.NomeInstancia(), versao, descricao(mascara, w)));
         return Ok;
     } catch (const Encerramento& e) {
-        std::fprintf(stderr, "Erro: %s\n", qPrintable(Mascara(segredo).texto(e.texto)));
+        SaidaConsole::escrever(stderr, QStringLiteral("Erro: %1\n").arg(Mascara(segredo).texto(e.texto)));
         return e.saida;
     } catch (const Erro& e) {
-        std::fprintf(stderr, "Erro: %s\n", qPrintable(Mascara(segredo).texto(e.mensagem())));
+        SaidaConsole::escrever(stderr, QStringLiteral("Erro: %1\n").arg(Mascara(segredo).texto(e.mensagem())));
         return Falha;
     }
 }
@@ -201,10 +202,10 @@ int ComandoWebhook::mostrar() {
             imprimir(QStringLiteral("Webhook da instância %1:\n%2").arg(api.NomeInstancia(), descricao(mascara, *w)));
         return Ok;
     } catch (const Encerramento& e) {
-        std::fprintf(stderr, "Erro: %s\n", qPrintable(mascara.texto(e.texto)));
+        SaidaConsole::escrever(stderr, QStringLiteral("Erro: %1\n").arg(mascara.texto(e.texto)));
         return e.saida;
     } catch (const Erro& e) {
-        std::fprintf(stderr, "Erro: %s\n", qPrintable(mascara.texto(e.mensagem())));
+        SaidaConsole::escrever(stderr, QStringLiteral("Erro: %1\n").arg(mascara.texto(e.mensagem())));
         return Falha;
     }
 }

@@ -12,6 +12,7 @@
 #include "daemon/ComandoVerificar.h"
 #include "daemon/ComandoWebhook.h"
 #include "platform/CaminhosPadrao.h"
+#include "platform/SaidaConsole.h"
 #include "platform/SinaisEncerramento.h"
 #include "reports/TGerenciadorTabelaRB.h"
 #include "schema/Instalacao.h"
@@ -29,28 +30,29 @@ namespace {
 enum Saida { Ok = 0, FalhaExecucao = 1, Uso = 2 };
 
 void escreverErro(const QString& texto) {
-    std::fprintf(stderr, "%s\n", qPrintable(texto));
+    SaidaConsole::escrever(stderr, texto + QLatin1Char('\n'));
 }
 
-// Activity lines go to standard error with a timestamp (journald keeps them). Lines added on another thread
-// (the webhook listener's) are written by the main thread, in order, through the registry's own context.
-void ligarRegistro(RegistroAtividade& registro) {
-    QObject::connect(&registro, &RegistroAtividade::linhaAdicionada, &registro, [](const QString& linha) {
-        std::fprintf(stderr, "%s %s\n",
-                     qPrintable(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))),
-                     qPrintable(linha));
-        std::fflush(stderr);
+// Activity lines go to `saida` with a timestamp: standard error, which journald keeps, or the Windows service's
+// log file. Lines added on another thread (the webhook listener's) are written by the main thread, in order,
+// through the registry's own context.
+void ligarRegistro(RegistroAtividade& registro, std::FILE* saida) {
+    QObject::connect(&registro, &RegistroAtividade::linhaAdicionada, &registro, [saida](const QString& linha) {
+        SaidaConsole::escrever(saida,
+                               QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) +
+                                   linha + QLatin1Char('\n'));
+        std::fflush(saida);
     });
 }
 
 // An installation check must not wait for ever on a start-up that keeps retrying.
 constexpr int kEsperaEmExecucaoMs = 10000;
 
-int rodarServico(Configuracao config, bool pararAoIniciar) {
+int rodarServico(Configuracao config, bool pararAoIniciar, std::FILE* saida = stderr) {
     // Made here so the signal handler reaches a request in flight on the main thread.
     config.parada = std::make_shared<PedidoParada>(config.carenciaEncerramentoSegundos);
     RegistroAtividade registro;
-    ligarRegistro(registro);
+    ligarRegistro(registro, saida);
     QString ultimaLinha;
     QObject::connect(&registro, &RegistroAtividade::linhaAdicionada, &registro,
                      [&](const QString& linha) { ultimaLinha = linha; });
@@ -111,7 +113,7 @@ int instalar(const Configuracao& config) {
     instalarEmbutido(conexao);
     conexao.usarBanco(QStringLiteral("QN_Principal"));
     TGerenciadorTabelaRB(conexao).CriarTabelaReportBuild();
-    std::printf("Instalação embutida pronta em %s\n", qPrintable(config.pastaDados));
+    SaidaConsole::escrever(stdout, QStringLiteral("Instalação embutida pronta em %1\n").arg(config.pastaDados));
     return Ok;
 }
 
@@ -136,7 +138,7 @@ int gravarParametros(const Configuracao& config, const QCommandLineParser& p) {
             QStringLiteral("parameters grava no banco embutido; no SQL Server use a tela de parâmetros do ERP."));
     conexao.abrir();
     ParametrosServico::gravar(conexao, cifra, v);
-    std::printf("Parâmetros gravados.\n");
+    SaidaConsole::escrever(stdout, QStringLiteral("Parâmetros gravados.\n"));
     return Ok;
 }
 
@@ -179,12 +181,12 @@ int executar(const QStringList& argumentos) {
         return FalhaExecucao;
     }
     if (p.isSet(QStringLiteral("help"))) {
-        std::printf("%s", qPrintable(p.helpText()));
+        SaidaConsole::escrever(stdout, p.helpText());
         return Ok;
     }
     if (p.isSet(QStringLiteral("version"))) {
-        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
-                    qPrintable(QCoreApplication::applicationVersion()));
+        SaidaConsole::escrever(stdout, QCoreApplication::applicationName() + QLatin1Char(' ') +
+                                           QCoreApplication::applicationVersion() + QLatin1Char('\n'));
         return Ok;
     }
 
@@ -216,12 +218,13 @@ int executar(const QStringList& argumentos) {
         if (comando == QLatin1String("report"))
             return ComandoRelatorio(config, p).executar(posicionais.mid(1));
         if (comando == QLatin1String("service"))
-            return ComandoServico(arquivo, [&] { return rodarServico(config, false); }).executar(posicionais.mid(1));
+            return ComandoServico(arquivo, [&](std::FILE* saida) { return rodarServico(config, false, saida); })
+                .executar(posicionais.mid(1));
         if (comando == QLatin1String("webhook"))
             return ComandoWebhook(config, p).executar(posicionais.mid(1));
         if (comando == QLatin1String("encipher") && posicionais.size() == 2) {
             const CifraConfiguracao cifra(config.chaveCrypt);
-            std::printf("%s\n", qPrintable(cifra.Crypt(QStringLiteral("C"), posicionais[1])));
+            SaidaConsole::escrever(stdout, cifra.Crypt(QStringLiteral("C"), posicionais[1]) + QLatin1Char('\n'));
             return Ok;
         }
         escreverErro(

@@ -54,7 +54,12 @@ sqlite3* handleSqlite(const QSqlDatabase& db) {
 bool arquivoSubstituido(const QSqlDatabase& db, const QString& banco) {
     int movido = 0;
     const QByteArray nome = banco.toUtf8();
-    if (sqlite3_file_control(handleSqlite(db), nome.constData(), SQLITE_FCNTL_HAS_MOVED, &movido) != SQLITE_OK)
+    const int r = sqlite3_file_control(handleSqlite(db), nome.constData(), SQLITE_FCNTL_HAS_MOVED, &movido);
+    // The Windows file layer cannot tell, and needs not: Windows refuses to move or remove a file held open. Taken
+    // for moved, every check closed and reopened the embedded database there.
+    if (r == SQLITE_NOTFOUND)
+        return false;
+    if (r != SQLITE_OK)
         return true;
     return movido != 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdio>
 #include <functional>
 
 namespace talvora {
@@ -18,8 +19,10 @@ void iniciar();
 // Asks the service manager to stop the service and waits up to `esperaMs` for it to end.
 void parar(int esperaMs);
 // Runs `servico` (the service's run, returning the exit code) for the service manager, whose stop request reaches
-// it as a Ctrl+C or SIGTERM does. Throws Erro when the process was not started by the service manager.
-int executar(const std::function<int()>& servico);
+// it as a Ctrl+C or SIGTERM does, giving it where its activity lines go: the Windows service manager gives the
+// process no standard error, so there they are appended to `arquivoRegistro`; elsewhere standard error, which
+// journald keeps. Throws Erro when the process was not started by the service manager.
+int executar(const std::function<int(std::FILE* registro)>& servico, const QString& arquivoRegistro);
 } // namespace ServicoSistema
 
 } // namespace talvora

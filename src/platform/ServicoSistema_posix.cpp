@@ -31,8 +31,8 @@ void parar(int) {
     usarSystemd();
 }
 // systemd starts the program itself and stops it with SIGTERM.
-int executar(const std::function<int()>& servico) {
-    return servico();
+int executar(const std::function<int(std::FILE* registro)>& servico, const QString&) {
+    return servico(stderr);
 }
 
 } // namespace talvora::ServicoSistema

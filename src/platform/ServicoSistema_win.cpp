@@ -9,8 +9,13 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
+#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <windows.h>
 
 namespace talvora::ServicoSistema {
@@ -52,25 +57,42 @@ QString citar(const QString& caminho) {
     return QLatin1Char('"') + QDir::toNativeSeparators(caminho) + QLatin1Char('"');
 }
 
-// The state shared with the service manager's threads while the service runs.
+// The state shared with the service manager's threads while the service runs; `estado` is written under `trava`
+// by the handler, the service's main function and the run's end.
+std::mutex trava;
 SERVICE_STATUS_HANDLE estadoHandle = nullptr;
 SERVICE_STATUS estado{};
 HANDLE conectado = nullptr; // the service's main function has registered its handler
 HANDLE terminado = nullptr; // the service's run has returned
 
-void informar(DWORD fase, DWORD esperaMs = 0) {
+// While a stop is pending, progress is reported this often, each report with a new checkpoint: the service manager
+// takes a pending state whose checkpoint stays still past its wait hint for a hung service.
+constexpr DWORD kProgressoParadaMs = 2000;
+
+void informar(DWORD fase) {
+    std::lock_guard l(trava);
     estado.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
-    estado.dwCurrentState = fase;
     estado.dwControlsAccepted = fase == SERVICE_RUNNING ? SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN : 0;
-    estado.dwWaitHint = esperaMs;
-    ++estado.dwCheckPoint;
+    const bool pendente = fase == SERVICE_START_PENDING || fase == SERVICE_STOP_PENDING;
+    // A checkpoint counts progress within one pending state; settled states carry none.
+    if (!pendente)
+        estado.dwCheckPoint = 0;
+    else
+        estado.dwCheckPoint = estado.dwCurrentState == fase ? estado.dwCheckPoint + 1 : 1;
+    estado.dwWaitHint = pendente ? 5 * kProgressoParadaMs : 0;
+    estado.dwCurrentState = fase;
     SetServiceStatus(estadoHandle, &estado);
+}
+
+DWORD faseAtual() {
+    std::lock_guard l(trava);
+    return estado.dwCurrentState;
 }
 
 DWORD WINAPI aoControle(DWORD controle, DWORD, void*, void*) {
     if (controle == SERVICE_CONTROL_STOP || controle == SERVICE_CONTROL_SHUTDOWN) {
-        // The stop's grace lets a send under way finish and be marked; the manager is told to wait for it.
-        informar(SERVICE_STOP_PENDING, 60000);
+        // The stop's grace lets a send under way finish and be marked; the main function reports the progress.
+        informar(SERVICE_STOP_PENDING);
         SinaisEncerramento::solicitarEncerramento(int(controle));
         return NO_ERROR;
     }
@@ -83,8 +105,22 @@ void WINAPI principal(DWORD, LPWSTR*) {
         return;
     informar(SERVICE_RUNNING);
     SetEvent(conectado);
-    WaitForSingleObject(terminado, INFINITE);
+    while (WaitForSingleObject(terminado, kProgressoParadaMs) == WAIT_TIMEOUT)
+        if (faseAtual() == SERVICE_STOP_PENDING)
+            informar(SERVICE_STOP_PENDING);
+    // Only now the service has ended: its last marks are written and its threads are gone.
     informar(SERVICE_STOPPED);
+}
+
+// The service's log file, appended to; a file past 10 MB is kept as one older copy and started again.
+std::FILE* abrirRegistro(const QString& arquivo) {
+    if (QFileInfo(arquivo).size() > 10 * 1024 * 1024) {
+        QFile::remove(arquivo + QStringLiteral(".1"));
+        QFile::rename(arquivo, arquivo + QStringLiteral(".1"));
+    }
+    std::FILE* f = _wfopen(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(arquivo).utf16()), L"a");
+    // Without it the service still runs: its deliveries and failures are in the log table either way.
+    return f ? f : stderr;
 }
 
 } // namespace
@@ -132,7 +168,7 @@ void parar(int esperaMs) {
     }
 }
 
-int executar(const std::function<int()>& servico) {
+int executar(const std::function<int(std::FILE* registro)>& servico, const QString& arquivoRegistro) {
     conectado = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     terminado = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     // The dispatcher keeps its thread until the service stops; the service itself runs on the main thread, where
@@ -150,11 +186,21 @@ int executar(const std::function<int()>& servico) {
         throw Erro(QStringLiteral("service run é o que o gerenciador de serviços executa: %1")
                        .arg(mensagemSistema(estado.dwWin32ExitCode)));
     }
-    const int r = servico();
-    estado.dwWin32ExitCode = r == 0 ? NO_ERROR : ERROR_SERVICE_SPECIFIC_ERROR;
-    estado.dwServiceSpecificExitCode = DWORD(r);
-    SetEvent(terminado);
-    despachante->wait();
+    std::FILE* registro = abrirRegistro(arquivoRegistro);
+    // The service manager hears of the end in every case, a failure included, before the process goes.
+    int r = 1;
+    const auto fim = qScopeGuard([&] {
+        {
+            std::lock_guard l(trava);
+            estado.dwWin32ExitCode = r == 0 ? NO_ERROR : ERROR_SERVICE_SPECIFIC_ERROR;
+            estado.dwServiceSpecificExitCode = DWORD(r);
+        }
+        if (registro != stderr)
+            std::fclose(registro);
+        SetEvent(terminado);
+        despachante->wait();
+    });
+    r = servico(registro);
     return r;
 }
 

@@ -167,7 +167,9 @@ TEST_F(DaemonAdministracao, WithoutSettingsTheChosenFileIsNamedAndRead) {
         p.setProcessEnvironment(ambiente);
         p.start(QStringLiteral(TALVORA_DAEMON), {QStringLiteral("status")});
         ASSERT_TRUE(p.waitForFinished(30000));
-        const QStringList linhas = QString::fromUtf8(p.readAllStandardError()).split(QLatin1Char('\n'));
+        // Lines end in LF (Windows writes CR LF).
+        const QStringList linhas =
+            QString::fromUtf8(p.readAllStandardError().replace("\r\n", "\n")).split(QLatin1Char('\n'));
         ASSERT_FALSE(linhas.isEmpty());
         EXPECT_EQ(linhas.first(), c.linha);
         // The unknown key that only the chosen file holds is reported: that file was read.

@@ -32,8 +32,9 @@ struct Instalacao {
         QProcess p;
         p.start(QStringLiteral(TALVORA_DAEMON), QStringList{QStringLiteral("--settings"), settings} + args);
         p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        // Lines end in LF (Windows writes CR LF).
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput().replace("\r\n", "\n")),
+                QString::fromUtf8(p.readAllStandardError().replace("\r\n", "\n"))};
     }
     void sql(const QStringList& comandos) {
         talvora::Conexao c(talvora::ConfigConexao::embutida(pasta.filePath(QStringLiteral("dados"))));

@@ -19,17 +19,19 @@ struct DaemonTest : ::testing::Test {
         f.write("[Servico]\nEnderecoTesteInternet=127.0.0.1:1\n" + servico + "[Banco]\nPastaDados=" +
                 pasta.filePath("dados").toUtf8() + "\nArquivoChave=" + pasta.filePath("chave").toUtf8() + "\n");
     }
-    // Standard output and error together in `saida`, or error apart in `erros` when it is given.
+    // Standard output and error together in `saida`, or error apart in `erros` when it is given; lines end in LF
+    // (Windows writes CR LF).
     int rodar(const QStringList& argumentos, QByteArray* saida = nullptr, QByteArray* erros = nullptr) {
         QProcess p;
         p.start(QStringLiteral(TALVORA_DAEMON), QStringList{QStringLiteral("--settings"), settings} + argumentos);
         p.waitForFinished(30000);
         if (saida)
-            *saida = p.readAllStandardOutput() + (erros ? QByteArray() : p.readAllStandardError());
+            *saida = linhas(p.readAllStandardOutput() + (erros ? QByteArray() : p.readAllStandardError()));
         if (erros)
-            *erros = p.readAllStandardError();
+            *erros = linhas(p.readAllStandardError());
         return p.exitCode();
     }
+    static QByteArray linhas(QByteArray texto) { return texto.replace("\r\n", "\n"); }
     static bool esperarLinha(QProcess& p, const QByteArray& linha, QByteArray& lido) {
         for (int i = 0; i < 100 && !lido.contains(linha); ++i) {
             p.waitForReadyRead(100);

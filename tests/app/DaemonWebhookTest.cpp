@@ -50,8 +50,9 @@ struct DaemonWebhook : ::testing::Test {
         QProcess p;
         p.start(QStringLiteral(TALVORA_DAEMON), QStringList{QStringLiteral("--settings"), settings} + argumentos);
         p.waitForFinished(30000);
-        saida = p.readAllStandardOutput();
-        erros = p.readAllStandardError();
+        // Lines end in LF (Windows writes CR LF).
+        saida = p.readAllStandardOutput().replace("\r\n", "\n");
+        erros = p.readAllStandardError().replace("\r\n", "\n");
         return p.exitCode();
     }
     std::vector<std::pair<QByteArray, QByteArray>> cabecalhos(qsizetype tamanho = -1) const {

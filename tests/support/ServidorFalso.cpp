@@ -1,37 +1,41 @@
 #include "support/ServidorFalso.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
 #include <chrono>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace talvora::teste {
 namespace {
 
+using soquete::Espera;
+using soquete::Soquete;
+
 QByteArray frase(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
 // `pausaMs` between reads of at most 64 KiB: a slow line.
-bool lerAte(int s, QByteArray& buf, const std::function<bool()>& pronto, int pausaMs = 0) {
+bool lerAte(Soquete s, QByteArray& buf, const std::function<bool()>& pronto, int pausaMs = 0) {
     char tmp[65536];
     while (!pronto()) {
-        pollfd p{s, POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0)
+        if (soquete::esperar(s, false, 10000) != Espera::Pronto)
             return false;
-        const ssize_t n = ::recv(s, tmp, sizeof tmp, 0);
+        const qint64 n = soquete::receber(s, tmp, sizeof tmp);
         if (n <= 0)
             return false;
         buf.append(tmp, n);
@@ -42,18 +46,15 @@ bool lerAte(int s, QByteArray& buf, const std::function<bool()>& pronto, int pau
 }
 
 // Sends all of `dados` unless the client hung up or the server is stopping; false then.
-bool enviarTudo(int s, QByteArrayView dados, const std::atomic<bool>& parar) {
+bool enviarTudo(Soquete s, QByteArrayView dados, const std::atomic<bool>& parar) {
     while (!dados.isEmpty() && !parar) {
-        pollfd p{s, POLLOUT, 0};
-        if (poll(&p, 1, 100) < 0)
+        const Espera e = soquete::esperar(s, true, 100);
+        if (e == Espera::Falha)
             return false;
-        if (!(p.revents & POLLOUT)) {
-            if (p.revents)
-                return false;
+        if (e == Espera::Tempo)
             continue;
-        }
-        const ssize_t n = ::send(s, dados.data(), size_t(dados.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+        const qint64 n = soquete::enviar(s, dados.data(), dados.size());
+        if (n < 0)
             return false;
         if (n > 0)
             dados = dados.sliced(n);
@@ -61,7 +62,7 @@ bool enviarTudo(int s, QByteArrayView dados, const std::atomic<bool>& parar) {
     return dados.isEmpty();
 }
 
-void enviarCorpoGerado(int s, qint64 tamanho, const std::atomic<bool>& parar) {
+void enviarCorpoGerado(Soquete s, qint64 tamanho, const std::atomic<bool>& parar) {
     const QByteArray bloco(64 * 1024, 'a');
     const QByteArray pedaco = QByteArray::number(bloco.size(), 16) + "\r\n" + bloco + "\r\n";
     for (qint64 enviados = 0; tamanho < 0 || enviados < tamanho; enviados += bloco.size()) {
@@ -90,18 +91,7 @@ bool RequisicaoRecebida::temCabecalho(const QByteArray& nome) const {
 }
 
 ServidorFalso::ServidorFalso() {
-    escuta_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    int um = 1;
-    ::setsockopt(escuta_, SOL_SOCKET, SO_REUSEADDR, &um, sizeof um);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    ::bind(escuta_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(escuta_, 16);
-    socklen_t len = sizeof a;
-    ::getsockname(escuta_, reinterpret_cast<sockaddr*>(&a), &len);
-    porta_ = ntohs(a.sin_port);
+    escuta_ = soquete::escutarLoopback(porta_);
     thread_ = std::thread([this] { laco(); });
 }
 
@@ -111,8 +101,8 @@ ServidorFalso::~ServidorFalso() {
         parar_ = true;
     }
     cond_.notify_all(); // a delayed answer is not waited for
-    ::shutdown(escuta_, SHUT_RDWR);
-    ::close(escuta_);
+    soquete::encerrar(escuta_);
+    soquete::fechar(escuta_);
     thread_.join();
 }
 
@@ -130,8 +120,7 @@ void ServidorFalso::lerCorpoDevagar(int pausaMs) {
     pausaLeituraMs_ = pausaMs;
     // Like a slow line: what the reader has not taken stays unacknowledged at the client, instead of megabytes
     // taken at once into this side's buffers. Connections accepted later inherit it.
-    const int buffer = 64 * 1024;
-    ::setsockopt(escuta_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+    soquete::bufferRecepcao(escuta_, 64 * 1024);
 }
 
 void ServidorFalso::aoReceberCabeca(std::function<void()> f) {
@@ -161,18 +150,17 @@ bool ServidorFalso::aguardar(int n, int timeoutMs) const {
 
 void ServidorFalso::laco() {
     while (!parar_) {
-        pollfd p{escuta_, POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0)
+        if (soquete::esperar(escuta_, false, 100) != Espera::Pronto)
             continue;
-        const int s = ::accept(escuta_, nullptr, nullptr);
-        if (s < 0)
+        const Soquete s = soquete::aceitar(escuta_);
+        if (s == soquete::kNenhum)
             continue;
         atender(s);
-        ::close(s);
+        soquete::fechar(s);
     }
 }
 
-void ServidorFalso::atender(int s) {
+void ServidorFalso::atender(Soquete s) {
     QByteArray buf;
     if (!lerAte(s, buf, [&] { return buf.contains("\r\n\r\n"); }))
         return;
@@ -202,7 +190,8 @@ void ServidorFalso::atender(int s) {
     if (aoReceberCabeca)
         aoReceberCabeca();
     const qsizetype total = fimCabeca + 4 + tamanho;
-    lerAte(s, buf, [&] { return buf.size() >= total; }, pausaLeituraMs);
+    lerAte(
+        s, buf, [&] { return buf.size() >= total; }, pausaLeituraMs);
     req.corpo = buf.mid(fimCabeca + 4, tamanho);
     req.bruto = buf;
 
@@ -237,11 +226,11 @@ void ServidorFalso::atender(int s) {
             "Content-Length: " + QByteArray::number(r.corpoGerado > 0 ? r.corpoGerado : r.corpo.size()) + "\r\n";
     resposta += "Connection: close\r\n\r\n";
     if (r.gotejarMs > 0) {
-        ::send(s, resposta.constData(), size_t(resposta.size()), MSG_NOSIGNAL);
+        soquete::enviar(s, resposta.constData(), resposta.size());
         // Until the client hangs up: the next request waits behind this one.
         for (const char c : r.corpo) {
             std::this_thread::sleep_for(std::chrono::milliseconds(r.gotejarMs));
-            if (parar_ || ::send(s, &c, 1, MSG_NOSIGNAL) != 1)
+            if (parar_ || soquete::enviar(s, &c, 1) != 1)
                 return;
         }
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/SoqueteTeste.h"
+
 #include <QByteArray>
 #include <QList>
 #include <atomic>
@@ -15,10 +17,10 @@ namespace talvora::teste {
 // A request exactly as it arrived on the socket.
 struct RequisicaoRecebida {
     QByteArray metodo;
-    QByteArray alvo;                       // path and query, as sent
-    std::vector<std::pair<QByteArray, QByteArray>> cabecalhos;  // in arrival order, names as sent
-    QByteArray corpo;                      // raw body bytes
-    QByteArray bruto;                      // head and body as received
+    QByteArray alvo;                                           // path and query, as sent
+    std::vector<std::pair<QByteArray, QByteArray>> cabecalhos; // in arrival order, names as sent
+    QByteArray corpo;                                          // raw body bytes
+    QByteArray bruto;                                          // head and body as received
 
     // First header of that name (case-insensitive); empty when absent.
     QByteArray cabecalho(const QByteArray& nome) const;
@@ -30,10 +32,10 @@ struct RespostaFalsa {
     int status = 200;
     QByteArray corpo;
     QByteArray tipo = "application/json";
-    QByteArray textoStatus;  // empty: a standard reason phrase
-    int atrasoMs = 0;        // wait before answering (time-out tests); cut short when the server is destroyed
-    bool derrubar = false;   // close the connection without answering
-    int gotejarMs = 0;       // send the body one byte at a time, this long apart (a slow but live line)
+    QByteArray textoStatus; // empty: a standard reason phrase
+    int atrasoMs = 0;       // wait before answering (time-out tests); cut short when the server is destroyed
+    bool derrubar = false;  // close the connection without answering
+    int gotejarMs = 0;      // send the body one byte at a time, this long apart (a slow but live line)
     // Instead of `corpo`: > 0, a body of that many bytes announced with Content-Length; < 0, a chunked body
     // without end. Made while it is sent (never held whole), until it is complete or the client hangs up.
     qint64 corpoGerado = 0;
@@ -58,7 +60,7 @@ public:
     QByteArray url(const QByteArray& caminho = "") const;
 
     void responder(Tratador t);
-    void enfileirar(RespostaFalsa r);  // answers in order, then falls back to the handler/default
+    void enfileirar(RespostaFalsa r); // answers in order, then falls back to the handler/default
     // Runs on the server's thread once a request's head has arrived, before its body is read: the client is
     // then in the middle of sending a body larger than the socket buffers.
     void aoReceberCabeca(std::function<void()> f);
@@ -73,9 +75,9 @@ public:
 
 private:
     void laco();
-    void atender(int socket);
+    void atender(soquete::Soquete s);
 
-    int escuta_ = -1;
+    soquete::Soquete escuta_ = soquete::kNenhum;
     int porta_ = 0;
     std::atomic<bool> parar_{false};
     std::thread thread_;
