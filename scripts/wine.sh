@@ -32,4 +32,8 @@ if [ ! -f "$pronto" ]; then
         fi
     ) 9>"$WINEPREFIX.lock"
 fi
+# The first program of a session starts Wine's own processes (the service manager, the desktop), which inherit its
+# standard output and keep it open for the whole session: ctest would wait for it to close. Started here, with
+# no output, they hold none of a test's.
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 exec wine "$@"
