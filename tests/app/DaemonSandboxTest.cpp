@@ -14,9 +14,8 @@ TEST(DaemonSandbox, DeliversQueuedRowsToTheSandboxGateway) {
 
     QProcess servico;
     servico.start(QStringLiteral(TALVORA_DAEMON), {QStringLiteral("--settings"), d.settings});
-    // Default intervals: the first tick of the queue comes 10 s after the first internet watch, 5 s after start;
-    // the wait leaves room for a loaded machine (under Wine the send has come 22 s after the start).
-    const bool enviado = d.aguardar({"evolution 5582999990000 \"Pedido pronto\""}, 60);
+    // Default intervals: the first tick of the queue comes 10 s after the first internet watch, 5 s after start.
+    const bool enviado = d.aguardar({"evolution 5582999990000 \"Pedido pronto\""}, 30);
     servico.terminate();
     ASSERT_TRUE(servico.waitForFinished(10000));
     const QByteArray registro = servico.readAllStandardError();

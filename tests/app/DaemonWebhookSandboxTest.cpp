@@ -97,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
     Ritmos, DaemonWebhookSandbox,
     ::testing::Values(Ritmo{"Rapido", "IntervaloFilaMs=500\nIntervaloInternetMs=300\nIntervaloInterpretarMs=300\n", 30},
                       // The timers at their default intervals (10 s to match, 10 s to send) with a real event loop.
-                      // Room for a loaded machine: under Wine it has taken 29 s.
-                      Ritmo{"IntervalosPadrao", "", 150}),
+                      Ritmo{"IntervalosPadrao", "", 90}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace
