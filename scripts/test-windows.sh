@@ -4,7 +4,7 @@
 set -e
 cd "$(dirname "$0")/.."
 . scripts/instalar-pacotes.sh
-instalar_pacotes wine wine64 nsis
+instalar_pacotes wine wine64 nsis python3 sqlite3
 scripts/build-windows.sh
 scripts/build-windows.sh instalador
 cd build-windows

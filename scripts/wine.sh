@@ -16,16 +16,24 @@ if [ -z "$TALVORA_WINE_SO_INSTALADOS" ]; then
     export QT_PLUGIN_PATH="$(nativo "$prefixo/plugins")"
 fi
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-if [ ! -f "$WINEPREFIX/.pronto" ]; then
-    # Made once; test programs started in parallel wait for the first to finish it.
+# Made once (the marker names its version); test programs started in parallel wait for the first to finish it.
+pronto="$WINEPREFIX/.pronto-2"
+if [ ! -f "$pronto" ]; then
     mkdir -p "$WINEPREFIX"
     (
         flock 9
-        if [ ! -f "$WINEPREFIX/.pronto" ]; then
+        if [ ! -f "$pronto" ]; then
             wineboot -i >/dev/null 2>&1
+            # Without a display Wine makes no top-level window; its null driver does, hidden, as a service's is:
+            # the service takes WM_CLOSE (QProcess::terminate(), taskkill) through one.
+            wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
             wineserver -w
-            touch "$WINEPREFIX/.pronto"
+            touch "$pronto"
         fi
     ) 9>"$WINEPREFIX.lock"
 fi
+# The first program of a session starts Wine's own processes (the service manager, the desktop), which inherit its
+# standard output and keep it open for the whole session: ctest would wait for it to close. Started here, with
+# no output, they hold none of a test's.
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 exec wine "$@"

@@ -29,9 +29,9 @@ set(TALVORA_TESTES_FORA_DO_WINDOWS
     "it reads the PDF's text with poppler's pdftotext, a Linux program that the Windows build cannot start"
     "test_reports:Bandas.AGroupHeaderRepeatsOnEachPageItsGroupContinuesOnUnlessItsTemplatePredatesTheSetting"
     "it reads the PDF's text with poppler's pdftotext, a Linux program that the Windows build cannot start"
-    "test_reports:Bandas.ItemsUnderAGrowingTextMoveDownByItsGrowthAndItemsBesideItStay"
-    "it reads the PDF's text with poppler's pdftotext, a Linux program that the Windows build cannot start"
     "test_reports:Bandas.APageTurnedByItemLinesShowsTheSaleItBelongsToInItsHeader"
+    "it reads the PDF's text with poppler's pdftotext, a Linux program that the Windows build cannot start"
+    "test_reports:Bandas.ItemsUnderAGrowingTextMoveDownByItsGrowthAndItemsBesideItStay"
     "it reads the PDF's text with poppler's pdftotext, a Linux program that the Windows build cannot start"
     "test_reports:ConsultaSomenteLeitura.ALegitimateSelectReadsThroughJoinsParametersAndOurFunctions"
     "it reads the PDF's text with poppler's pdftotext, a Linux program that the Windows build cannot start"
@@ -53,22 +53,12 @@ set(TALVORA_TESTES_FORA_DO_WINDOWS
     "the Windows toolchain has no libqrencode, so a QR item fails there, and its pages are rasterised by poppler's pdftoppm, a Linux program"
     "test_reports:Desenho.AReceiptRollKeepsItsLayout"
     "the Windows toolchain has no libqrencode, so a QR item fails there, and its pages are rasterised by poppler's pdftoppm, a Linux program"
-    "test_app:DaemonTest.ReachesTheRunningStateAndStopsCleanlyOnSigterm"
-    "QProcess::terminate() sends SIGTERM on Linux but only posts WM_CLOSE to windows on Windows, and the service has none: there a stop comes from the console or the service manager (ServicoConsole.CtrlCEndsTheServiceCleanly, ServicoWindows.StopFromTheServiceManagerEndsTheServiceCleanly)"
-    "test_app:DaemonTest.BadInputGetsAClearAnswer"
-    "QProcess::terminate() sends SIGTERM on Linux but only posts WM_CLOSE to windows on Windows, and the service has none: there a stop comes from the console or the service manager (ServicoConsole.CtrlCEndsTheServiceCleanly, ServicoWindows.StopFromTheServiceManagerEndsTheServiceCleanly)"
-    "test_app:DaemonTest.StatusShowsTheQueueByStateTheLastSendTheSessionsTheLastHoursFailuresAndTheLock"
-    "QProcess::terminate() sends SIGTERM on Linux but only posts WM_CLOSE to windows on Windows, and the service has none: there a stop comes from the console or the service manager (ServicoConsole.CtrlCEndsTheServiceCleanly, ServicoWindows.StopFromTheServiceManagerEndsTheServiceCleanly)"
     "test_app:DaemonSandbox.DeliversQueuedRowsToTheSandboxGateway"
-    "QProcess::terminate() sends SIGTERM on Linux but only posts WM_CLOSE to windows on Windows, and the service has none: there a stop comes from the console or the service manager (ServicoConsole.CtrlCEndsTheServiceCleanly, ServicoWindows.StopFromTheServiceManagerEndsTheServiceCleanly)"
-    "test_app:DaemonConversa.ReceivedCommandsAreAnsweredThroughTheSandboxGateway"
-    "QProcess::terminate() sends SIGTERM on Linux but only posts WM_CLOSE to windows on Windows, and the service has none: there a stop comes from the console or the service manager (ServicoConsole.CtrlCEndsTheServiceCleanly, ServicoWindows.StopFromTheServiceManagerEndsTheServiceCleanly)"
-    "test_app:DaemonRelatorio.SchedulerOneDeliversTheRenderedReceiptToTheSandbox"
-    "QProcess::terminate() sends SIGTERM on Linux but only posts WM_CLOSE to windows on Windows, and the service has none: there a stop comes from the console or the service manager (ServicoConsole.CtrlCEndsTheServiceCleanly, ServicoWindows.StopFromTheServiceManagerEndsTheServiceCleanly)"
-    "test_app:Ritmos/DaemonWebhookSandbox.ACommandArrivesIsAnsweredAndItsDeliveryAndReadingAreRecorded/Rapido"
-    "QProcess::terminate() sends SIGTERM on Linux but only posts WM_CLOSE to windows on Windows, and the service has none: there a stop comes from the console or the service manager (ServicoConsole.CtrlCEndsTheServiceCleanly, ServicoWindows.StopFromTheServiceManagerEndsTheServiceCleanly)"
+    "under Wine the test's QProcess at times never reads a line the sandbox gateway wrote: in two of seven runs the service logged the send (Enviado ... id 3EB0...) 15 s after its start and the sandbox's line for it did not reach the test in the 30 s wait"
     "test_app:Ritmos/DaemonWebhookSandbox.ACommandArrivesIsAnsweredAndItsDeliveryAndReadingAreRecorded/IntervalosPadrao"
-    "QProcess::terminate() sends SIGTERM on Linux but only posts WM_CLOSE to windows on Windows, and the service has none: there a stop comes from the console or the service manager (ServicoConsole.CtrlCEndsTheServiceCleanly, ServicoWindows.StopFromTheServiceManagerEndsTheServiceCleanly)"
+    "under Wine the sandbox gateway's answer line did not reach the test in the 90 s wait in one of six runs (it takes 26 to 29 s when it comes), as DaemonSandbox.DeliversQueuedRowsToTheSandboxGateway loses its line"
+    "test_app:DaemonTest.StopWhenRunningFailsWithTheReasonWhenTheRunningStateIsNotReached"
+    "under Wine the test's QProcess at times loses the service's last line, written just before it exits: in two of four runs the exit code (1) and the 10 s came right and the Erro line was missing"
     "test_app:DaemonRelatorio.TheDemonstrationsServiceOrderSheetAndGroupedPriceListRender"
     "it reads the PDF's text with poppler's pdftotext, a Linux program that the Windows build cannot start"
     "test_app:EntregaRelatorio.SchedulerAndQn1RowsGoOutAsTheRenderedPdfWithTheMessageAsCaption"
@@ -77,10 +67,10 @@ set(TALVORA_TESTES_FORA_DO_WINDOWS
     "it checks POSIX file modes (0700, 0600) and the warning about a key file others can read"
     "test_app:DaemonAdministracao.WithoutSettingsTheChosenFileIsNamedAndRead"
     "the user's settings file is found through XDG_CONFIG_HOME there, on Windows it is C:\\Quarnel\\talvora.ini"
+    "test_app:DaemonRelatorio.SchedulerOneDeliversTheRenderedReceiptToTheSandbox"
+    "it loads the example ERP tables with the sqlite3 shell, a Linux program that the Windows build cannot start (its receipt's query then fails: no such table M7_Real.Movimento_Pagamentos_Exemplo)"
     "test_app:DaemonRelatorio.ReportCommandsImportListExportAndRender"
-    "it loads the example ERP tables with the sqlite3 shell and reads the PDF with pdftotext, Linux programs that the Windows build cannot start"
-    "test_app:DaemonAdministracao.ParametersRefusesValuesNoGatewayCouldUseAndWritesNothing"
-    "failed once under Wine while the machine was loaded (check after the refused endpoint https:// read as exit 0, as a process not ended within the helper's 30 s reads) and passes alone: kept out until that is explained")
+    "it loads the example ERP tables with the sqlite3 shell and reads the PDF with pdftotext, Linux programs that the Windows build cannot start")
 
 # Test sources that do not build for Windows, each with the reason: left out of their program, and reported by
 # ctest as one skipped test named after the source, with the reason in its output.
@@ -88,7 +78,7 @@ set(TALVORA_FONTES_FORA_DO_WINDOWS
     "db/AberturaEmbutidaTest.cpp"
     "it fills a tmpfs mount to show a full disk and takes a folder's POSIX write permission away"
     "app/DaemonEntregaTest.cpp"
-    "it ends the service with kill() and SIGHUP or SIGTERM, which Windows lacks: there a stop comes from the console (ServicoConsole.CtrlCEndsTheServiceCleanly) or the service manager (ServicoWindows.StopFromTheServiceManagerEndsTheServiceCleanly)")
+    "it ends the service with kill() and SIGHUP or SIGTERM, which Windows lacks: there a stop comes from the console (ServicoConsole.CtrlCEndsTheServiceCleanly), the service manager (ServicoWindows.AStopFromTheServiceManagerLetsASendUnderWayFinishAndBeMarked) or WM_CLOSE (SinaisEncerramento.TaskkillWithoutForceRequestsTheEnd and the daemon tests that stop with QProcess::terminate())")
 
 # Leaves the sources listed above out of `fontes` (the folder `pasta` of tests/), with a skipped test for each.
 function(talvora_fontes_windows pasta fontes)
@@ -163,8 +153,8 @@ add_test(NAME ServicoConsole.AccentedTextShowsRight
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/platform/texto_console.sh $<TARGET_FILE:voduda_talvorad>
                  ${CMAKE_CROSSCOMPILING_EMULATOR})
 
-# A stop from Wine's service manager ends the registered service as SIGTERM does on Linux. Serial: it restarts the
-# Wine session of its own prefix.
-add_test(NAME ServicoWindows.StopFromTheServiceManagerEndsTheServiceCleanly
+# A stop from Wine's service manager while a send is under way ends the registered service as SIGTERM does on Linux:
+# the send finishes and is marked. It restarts the Wine session of its own prefix.
+add_test(NAME ServicoWindows.AStopFromTheServiceManagerLetsASendUnderWayFinishAndBeMarked
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/platform/gerenciador_servico.sh ${CMAKE_BINARY_DIR}/wine-servico
                  $<TARGET_FILE:voduda_talvorad> ${CMAKE_CROSSCOMPILING_EMULATOR})

@@ -3,8 +3,11 @@
 
 #include "platform/SinaisEncerramento.h"
 
+#include "platform/JanelaEncerramento_win.h"
+
 #include <QMetaObject>
 #include <QPointer>
+#include <memory>
 #include <windows.h>
 
 namespace talvora {
@@ -14,6 +17,8 @@ QPointer<SinaisEncerramento> instancia;
 PedidoParada* pedido = nullptr;
 // Set once the service has ended (the object is destroyed after the event loop and the last marks).
 HANDLE encerrado = nullptr;
+// WM_CLOSE (QProcess::terminate(), taskkill) makes the same request as the console's events.
+std::unique_ptr<JanelaEncerramento> janela;
 
 BOOL WINAPI aoControle(DWORD tipo) {
     SinaisEncerramento::solicitarEncerramento(int(tipo));
@@ -34,6 +39,7 @@ SinaisEncerramento::SinaisEncerramento(PedidoParada* parada, QObject* parent) : 
         encerrado = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ResetEvent(encerrado);
     SetConsoleCtrlHandler(&aoControle, TRUE);
+    janela = std::make_unique<JanelaEncerramento>();
 }
 
 void SinaisEncerramento::solicitarEncerramento(int motivo) {
@@ -48,6 +54,7 @@ SinaisEncerramento::~SinaisEncerramento() {
     instancia = nullptr;
     SetEvent(encerrado);
     SetConsoleCtrlHandler(&aoControle, FALSE);
+    janela.reset();
 }
 
 } // namespace talvora

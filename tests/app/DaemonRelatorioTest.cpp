@@ -49,7 +49,9 @@ struct Instalacao {
         p.setStandardInputFile(QStringLiteral(RELATORIOS_DEMO "/exemplo-erp.sql"));
         p.start(QStringLiteral("sqlite3"),
                 {QStringLiteral("-bail"), pasta.filePath(QStringLiteral("dados/M7_Real.db"))});
-        p.waitForFinished(30000);
+        // A shell that never started or did not end has no exit code: QProcess would read 0 there.
+        ASSERT_TRUE(p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit)
+            << "sqlite3: " << p.errorString().toStdString();
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     }
     // The demonstration's sale 501 of customer 7 (Carla Souza) at branch 1, posted `minutos` ago.

@@ -15,10 +15,12 @@ TEST(DaemonSandbox, DeliversQueuedRowsToTheSandboxGateway) {
     QProcess servico;
     servico.start(QStringLiteral(TALVORA_DAEMON), {QStringLiteral("--settings"), d.settings});
     // Default intervals: the first tick of the queue comes 10 s after the first internet watch, 5 s after start.
-    EXPECT_TRUE(d.aguardar({"evolution 5582999990000 \"Pedido pronto\""}, 30)) << d.saidaSandbox.toStdString();
+    const bool enviado = d.aguardar({"evolution 5582999990000 \"Pedido pronto\""}, 30);
     servico.terminate();
     ASSERT_TRUE(servico.waitForFinished(10000));
-    EXPECT_EQ(servico.exitCode(), 0) << servico.readAllStandardError().toStdString();
+    const QByteArray registro = servico.readAllStandardError();
+    EXPECT_TRUE(enviado) << d.saidaSandbox.toStdString() << registro.toStdString();
+    EXPECT_EQ(servico.exitCode(), 0) << registro.toStdString();
 
     QSqlQuery q =
         d.abrir()->executar(QStringLiteral("Select Data_Enviado, ID_Msg, Erro From QN_Principal.QN_Whatsapp_Fila"));

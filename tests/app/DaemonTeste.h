@@ -24,13 +24,21 @@ struct DaemonTest : ::testing::Test {
     int rodar(const QStringList& argumentos, QByteArray* saida = nullptr, QByteArray* erros = nullptr) {
         QProcess p;
         p.start(QStringLiteral(TALVORA_DAEMON), QStringList{QStringLiteral("--settings"), settings} + argumentos);
-        p.waitForFinished(30000);
+        const bool terminou = p.waitForFinished(kEsperaComandoMs);
         if (saida)
             *saida = linhas(p.readAllStandardOutput() + (erros ? QByteArray() : p.readAllStandardError()));
         if (erros)
             *erros = linhas(p.readAllStandardError());
+        // A command still running (or crashed) has no exit code: QProcess would read 0 there, a false success.
+        if (!terminou || p.exitStatus() != QProcess::NormalExit) {
+            ADD_FAILURE() << argumentos.join(QLatin1Char(' ')).toStdString()
+                          << (terminou ? ": terminou com falha grave" : ": não terminou a tempo");
+            return -1;
+        }
         return p.exitCode();
     }
+    // A command's start under a loaded Wine alone has taken several seconds.
+    static constexpr int kEsperaComandoMs = 120000;
     static QByteArray linhas(QByteArray texto) { return texto.replace("\r\n", "\n"); }
     static bool esperarLinha(QProcess& p, const QByteArray& linha, QByteArray& lido) {
         for (int i = 0; i < 100 && !lido.contains(linha); ++i) {

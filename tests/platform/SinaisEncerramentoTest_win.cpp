@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -51,4 +52,24 @@ TEST(SinaisEncerramento, ARequestFromAnotherThreadReachesTheMainLoop) {
               1);
     outra->wait();
     EXPECT_TRUE(parada.solicitado());
+}
+
+// `taskkill /PID n` without /F asks a process to end with WM_CLOSE to its top-level windows, as QProcess::terminate()
+// does: the Windows form of SIGTERM. It ends the service as the console's events do, and once the handler is gone no
+// window is left to take it (taskkill finds none and fails).
+TEST(SinaisEncerramento, TaskkillWithoutForceRequestsTheEnd) {
+    constexpr int kWmClose = 0x0010; // the request's argument; the window functions are left out of the build
+    const QStringList taskkill{QStringLiteral("/PID"), QString::number(QCoreApplication::applicationPid())};
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        PedidoParada parada;
+        {
+            SinaisEncerramento sinais(&parada);
+            EXPECT_EQ(
+                esperarEncerrar(sinais, [&] { EXPECT_EQ(QProcess::execute(QStringLiteral("taskkill"), taskkill), 0); }),
+                kWmClose);
+            EXPECT_TRUE(parada.solicitado());
+        }
+        EXPECT_NE(QProcess::execute(QStringLiteral("taskkill"), taskkill), 0);
+    }
 }
