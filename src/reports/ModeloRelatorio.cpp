@@ -192,6 +192,18 @@ void lerPagina(const QJsonObject& raiz, ModeloRelatorio& m) {
 
 } // namespace
 
+Qt::Alignment ItemRelatorio::alinhamentoQt() const {
+    switch (alinhamento) {
+    case Alinhamento::Centro:
+        return Qt::AlignHCenter;
+    case Alinhamento::Direita:
+        return Qt::AlignRight;
+    case Alinhamento::Esquerda:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
 QByteArray ModeloRelatorio::paraJson() const {
     QJsonArray gruposJson;
     for (const GrupoRelatorio& g : grupos)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <Qt>
 
 namespace talvora {
 
@@ -43,6 +44,9 @@ struct ItemRelatorio {
     QString fundo;
     // Linha: drawn from (x, y) to (x + largura, y + altura), this thick. Caixa: its border, 0 for none.
     double espessura = 0.3;
+
+    // The horizontal alignment as Qt draws it, the same on the designer's page and in the PDF.
+    Qt::Alignment alinhamentoQt() const;
 };
 
 struct BandaRelatorio {

@@ -13,18 +13,6 @@ namespace {
 
 constexpr double kFolga = 1e-6;
 
-Qt::Alignment alinhamento(ItemRelatorio::Alinhamento a) {
-    switch (a) {
-    case ItemRelatorio::Alinhamento::Centro:
-        return Qt::AlignHCenter;
-    case ItemRelatorio::Alinhamento::Direita:
-        return Qt::AlignRight;
-    case ItemRelatorio::Alinhamento::Esquerda:
-        break;
-    }
-    return Qt::AlignLeft;
-}
-
 bool temTexto(ItemRelatorio::Tipo t) {
     return t == ItemRelatorio::Tipo::Texto || t == ItemRelatorio::Tipo::QrCode;
 }
@@ -400,7 +388,7 @@ void RenderizadorRelatorio::desenharTexto(const ItemRelatorio& item, const QRect
         p.setPen(estilo.cor);
         ultimoEstilo_ = &estilo;
     }
-    const int alinhar = int(alinhamento(item.alinhamento) | Qt::AlignVCenter | Qt::TextDontClip);
+    const int alinhar = int(item.alinhamentoQt() | Qt::AlignVCenter | Qt::TextDontClip);
     if (!item.quebrarLinhas) {
         p.drawText(area, alinhar, linhas.value(0));
         return;

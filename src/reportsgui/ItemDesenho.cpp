@@ -29,18 +29,6 @@ QString rotulo(const ItemRelatorio& i) {
     return {};
 }
 
-Qt::Alignment alinhamento(ItemRelatorio::Alinhamento a) {
-    switch (a) {
-    case ItemRelatorio::Alinhamento::Centro:
-        return Qt::AlignHCenter;
-    case ItemRelatorio::Alinhamento::Direita:
-        return Qt::AlignRight;
-    case ItemRelatorio::Alinhamento::Esquerda:
-        break;
-    }
-    return Qt::AlignLeft;
-}
-
 } // namespace
 
 ItemDesenho::ItemDesenho(ItemRelatorio item, int banda) : item_(std::move(item)), banda_(banda) {
@@ -159,7 +147,7 @@ void ItemDesenho::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) 
         p->setPen(QColor(item_.cor));
         const int quebra = item_.quebrarLinhas ? int(Qt::AlignTop) | int(Qt::TextWordWrap)
                                                : int(Qt::AlignVCenter) | int(Qt::TextSingleLine);
-        p->drawText(r, int(alinhamento(item_.alinhamento)) | quebra, texto);
+        p->drawText(r, int(item_.alinhamentoQt()) | quebra, texto);
     }
     if (isSelected())
         p->fillRect(QRectF(r.right() - kAlca, r.bottom() - kAlca, kAlca, kAlca), QColor(0, 120, 215));
